@@ -1,0 +1,34 @@
+#include "app/instance_messages.h"
+
+namespace {
+// Process-wide: the number of the instance message, 0 until the first dialog registers it.
+UINT g_instanceMessage = 0;
+
+constexpr DWORD kQueryFlags = BSF_QUERY | BSF_IGNORECURRENTTASK | BSF_FORCEIFHUNG | BSF_ALLOWSFW;
+}  // namespace
+
+bool BroadcastQueryDenied(UINT message) {
+    DWORD recipients = BSM_APPLICATIONS;
+    // 0 means a recipient answered BROADCAST_QUERY_DENY; a failed broadcast (-1) is no denial.
+    return BroadcastSystemMessageW(kQueryFlags, &recipients, message, 0, 0) == 0;
+}
+
+UINT RegisterInstanceMessage(const std::wstring& setupDialogTitle) {
+    g_instanceMessage = RegisterWindowMessageW(setupDialogTitle.c_str());
+    return g_instanceMessage;
+}
+
+UINT InstanceMessage() { return g_instanceMessage; }
+
+LRESULT AnswerInstanceQuery(HWND dialog) {
+    SetForegroundWindow(dialog);
+    return BROADCAST_QUERY_DENY;
+}
+
+void StartFrontTimer(HWND dialog) { SetTimer(dialog, kFrontTimerId, kFrontTimerPeriodMs, nullptr); }
+
+void BringToFront(HWND dialog) {
+    KillTimer(dialog, kFrontTimerId);
+    SetForegroundWindow(dialog);
+    SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+}

@@ -1,0 +1,106 @@
+#include "common/text.h"
+
+#include <cwctype>
+
+std::wstring TrimWhiteSpace(const std::wstring& text) {
+    size_t begin = 0;
+    while (begin < text.size() && std::iswspace(static_cast<wint_t>(text[begin]))) ++begin;
+    size_t end = text.size();
+    while (end > begin && std::iswspace(static_cast<wint_t>(text[end - 1]))) --end;
+    return text.substr(begin, end - begin);
+}
+
+std::wstring ToUpperAscii(std::wstring text) {
+    for (wchar_t& c : text) {
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    }
+    return text;
+}
+
+bool StartsWith(const std::wstring& text, const std::wstring& prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::wstring& text, const std::wstring& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::wstring FolderOfPath(const std::wstring& path) {
+    const size_t lastBackslash = path.rfind(L'\\');
+    if (lastBackslash == std::wstring::npos) return L"\\";
+    return path.substr(0, lastBackslash + 1);
+}
+
+std::wstring Utf8ToWide(const std::string& text) {
+    std::wstring out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        unsigned codePoint = 0xFFFD;
+        size_t length = 1;
+        if (lead < 0x80) {
+            codePoint = lead;
+        } else if ((lead >> 5) == 0x6) {
+            length = 2;
+        } else if ((lead >> 4) == 0xE) {
+            length = 3;
+        } else if ((lead >> 3) == 0x1E) {
+            length = 4;
+        }
+        if (length > 1) {
+            if (i + length > text.size()) {
+                length = 1;
+            } else {
+                codePoint = lead & (0xFF >> (length + 1));
+                for (size_t k = 1; k < length; ++k) {
+                    const unsigned char next = static_cast<unsigned char>(text[i + k]);
+                    if ((next >> 6) != 0x2) {
+                        codePoint = 0xFFFD;
+                        length = 1;
+                        break;
+                    }
+                    codePoint = (codePoint << 6) | (next & 0x3F);
+                }
+            }
+        }
+        if (codePoint >= 0x10000 && codePoint <= 0x10FFFF) {
+            codePoint -= 0x10000;
+            out.push_back(static_cast<wchar_t>(0xD800 + (codePoint >> 10)));
+            out.push_back(static_cast<wchar_t>(0xDC00 + (codePoint & 0x3FF)));
+        } else {
+            out.push_back(static_cast<wchar_t>(codePoint > 0x10FFFF ? 0xFFFD : codePoint));
+        }
+        i += length;
+    }
+    return out;
+}
+
+std::string WideToUtf8(const std::wstring& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned codePoint = static_cast<unsigned>(text[i]) & 0xFFFF;
+        if (codePoint >= 0xD800 && codePoint < 0xDC00 && i + 1 < text.size()) {
+            const unsigned low = static_cast<unsigned>(text[i + 1]) & 0xFFFF;
+            if (low >= 0xDC00 && low < 0xE000) {
+                codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        if (codePoint < 0x80) {
+            out.push_back(static_cast<char>(codePoint));
+        } else if (codePoint < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+            out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+        } else if (codePoint < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+        }
+    }
+    return out;
+}

@@ -1,0 +1,25 @@
+// Small text helpers shared by every subsystem. Portable: no <windows.h>.
+//
+// Texts are std::wstring holding UTF-16 code units in both builds; on Linux a
+// wchar_t is wider, but the logic never stores more than one code unit in one.
+#pragma once
+
+#include <string>
+
+// Removes white space at both ends, the start first (the wide-character class of
+// the standard library: blank, tab, line feed, vertical tab, form feed, carriage return, ...).
+std::wstring TrimWhiteSpace(const std::wstring& text);
+
+// Maps the ASCII letters a to z to A to Z; every other character stays as it is.
+std::wstring ToUpperAscii(std::wstring text);
+
+bool StartsWith(const std::wstring& text, const std::wstring& prefix);
+bool EndsWith(const std::wstring& text, const std::wstring& suffix);
+
+// Folder of a full file path, cut after its last backslash (the backslash stays);
+// a path without a backslash gives a single backslash.
+std::wstring FolderOfPath(const std::wstring& path);
+
+// UTF-8 <-> UTF-16 for the edges of the native tools and tests (file names, console).
+std::wstring Utf8ToWide(const std::string& text);
+std::string WideToUtf8(const std::wstring& text);

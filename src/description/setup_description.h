@@ -1,0 +1,83 @@
+// The setup description: the decrypted, keyed text of Setup.eif with its key
+// lookup, list iterators, install-folder override and folder queries.
+//
+// Portable: the text logic builds natively. The folder queries are virtual so that
+// the Windows half (setup_description_folders_win.cpp) asks the platform, the native
+// half answers empty text, and tests can supply folders of their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class SetupDescription {
+public:
+    SetupDescription() = default;
+    virtual ~SetupDescription() = default;
+
+    // Reads GetProgramFolder() + "Setup.eif", decrypts it, strips comments, expands
+    // placeholders and checks that the key "End" has the value "End".
+    bool Load();
+    // The same for a file at any path (used by Load, the packer's check and tests).
+    bool LoadFile(const std::wstring& path);
+    // The steps after the decryption: takes the plaintext as the description text,
+    // strips comments, expands placeholders and runs the "End" check.
+    bool LoadText(const std::wstring& plaintext);
+
+    const std::wstring& GetDescriptionText() const { return text_; }
+
+    // Position just behind "[" + name + "]" at its first occurrence, or -1.
+    int FindKey(const std::wstring& name) const;
+    // Item `item` (0 = first) of the key's trimmed value block; empty when absent.
+    std::wstring GetValue(const std::wstring& name, int item) const;
+    void StripComments();
+    void ExpandPlaceholders();
+
+    std::wstring GetApplicationTitle() const;
+    std::wstring GetApplicationVersionShort() const;
+    std::wstring GetApplicationVersionLong() const;
+    std::wstring GetScreenshotPath() const;
+    std::wstring GetScreenshotFilename() const;
+    std::wstring GetWebsiteHome() const;
+    std::wstring GetEmail() const;
+    std::wstring GetPublisher() const;
+    std::wstring GetSetupDialogTitle() const;
+    std::wstring GetInstallFolder() const;
+    std::wstring GetSetupFilename() const;
+    std::wstring GetApplicationFilename() const;
+    std::wstring GetAcrobatFilename() const;
+    std::wstring GetAcrobatVersion() const;
+    std::wstring GetLanguageRegKey() const;
+
+    // The folder the user chose; empty returns GetInstallFolder to "Install Folder".
+    void SetInstallFolder(const std::wstring& folder);
+
+    // List iterators: the start operation resets its counter and does what the step does.
+    bool GetFirstRegistryValueToUninstall(std::wstring& item);
+    bool GetNextRegistryValueToUninstall(std::wstring& item);
+    bool GetFirstUninstallRegistrySetting(std::wstring& type, std::wstring& keyPath,
+                                          std::wstring& valueName, std::wstring& data);
+    bool GetNextUninstallRegistrySetting(std::wstring& type, std::wstring& keyPath,
+                                         std::wstring& valueName, std::wstring& data);
+    bool GetFirstApplicationFile(std::wstring& path, std::wstring& shortcut);
+    bool GetNextApplicationFile(std::wstring& path, std::wstring& shortcut);
+    bool GetFirstDataFile(std::wstring& path, std::wstring& shortcut);
+    bool GetNextDataFile(std::wstring& path, std::wstring& shortcut);
+
+    // Folder queries; empty text when the platform does not know the folder.
+    virtual std::wstring GetProgramFilesFolder() const;
+    virtual std::wstring GetTempFolder() const;
+    virtual std::wstring GetDesktopFolder() const;
+    virtual std::wstring GetDocumentsFolder() const;
+    virtual std::wstring GetStartMenuFolder() const;
+
+private:
+    bool GetNextFileEntry(const wchar_t* key, int32_t& counter, std::wstring& path,
+                          std::wstring& shortcut);
+
+    std::wstring text_;
+    int32_t uninstallSettingCounter_ = 0;
+    int32_t applicationFileCounter_ = 0;
+    int32_t dataFileCounter_ = 0;
+    int32_t uninstallValueCounter_ = 0;
+    std::wstring installFolderOverride_;
+};

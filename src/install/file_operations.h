@@ -1,0 +1,18 @@
+// Folder and file operations of install and uninstall. Windows only; each reports
+// success as its result and shows nothing. None walks into subfolders.
+#pragma once
+
+#include <string>
+
+// Creates every level after the first backslash; existing levels are fine.
+bool CreateFolderPath(const std::wstring& path);
+// Copies source (as written) to folder + "\" + the text after the source's first backslash.
+bool CopyFileToFolder(const std::wstring& source, const std::wstring& folder);
+// Copies the top-level files of sourceFolder into parent + "\" + sourceFolder.
+bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent);
+// True when folder (+ "\" unless it ends with one) + name is gone or was not there.
+bool DeleteFileInFolder(const std::wstring& folder, const std::wstring& name);
+// Deletes the top-level files, then removes the folder (3 attempts, 1000 ms apart).
+bool DeleteFolderTree(const std::wstring& folder);
+// Removes the folder, then tries its parent; the result is the folder's.
+bool RemoveFolderAndParent(const std::wstring& folder);

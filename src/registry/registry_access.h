@@ -1,0 +1,30 @@
+// Reads, writes and deletes registry values through RegistryPath texts, creating the
+// keys of a path that do not exist yet. Stateless; Windows only.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "common/win_handles.h"
+
+class RegistryAccess {
+public:
+    RegistryAccess() = default;
+    virtual ~RegistryAccess() = default;
+
+    // The predefined key named at the start of the path, or nullptr.
+    HKEY RootKeyFromPath(const std::wstring& path) const;
+    // Opens (creating where missing) every key of the path; null when the path is not
+    // a well-formed key path or a key cannot be opened or created.
+    UniqueRegistryKey OpenKeyPath(const std::wstring& keyPath) const;
+
+    // REG_SZ values up to 199 characters; anything else gives empty text.
+    std::wstring ReadString(const std::wstring& keyPath, const std::wstring& valueName) const;
+    bool WriteString(const std::wstring& keyPath, const std::wstring& valueName, const std::wstring& text) const;
+    bool WriteDword(const std::wstring& keyPath, const std::wstring& valueName, uint32_t number) const;
+    // The last component of the path is the key or value to delete; not found counts as gone.
+    bool DeleteKey(const std::wstring& path) const;
+    bool DeleteValue(const std::wstring& path) const;
+};

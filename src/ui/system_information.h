@@ -1,0 +1,24 @@
+// What the dialog reads about the computer, kept for the install procedure's checks.
+// Windows only.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+struct SystemInformation {
+    wchar_t systemFolder[261] = {};  // empty until GetSystemDirectoryW succeeds
+    OSVERSIONINFOEXW version = {};
+    std::wstring operatingSystemName;  // empty when the version query failed
+    SYSTEM_INFO system = {};
+};
+
+// GetSystemDirectoryW into info.systemFolder; the text for field 1004, or false when
+// the answer did not fit (the field then keeps its template text).
+bool ReadSystemFolder(SystemInformation& info);
+// GetVersionExW (284-byte record) and the naming; false when the query failed.
+bool ReadOperatingSystemName(SystemInformation& info);
+// GetSystemInfo and the processor text for field 1002.
+std::wstring ReadProcessorText(SystemInformation& info);
+// PROCESSOR_IDENTIFIER from the registry, else the identification instruction.
+std::wstring ReadProcessorName();
