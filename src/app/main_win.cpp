@@ -1,3 +1,34 @@
+// Entry point of Setup.exe.
 #include <windows.h>
+#include <commctrl.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include "app/setup_app.h"
+
+namespace {
+// A setup program often runs from a downloads folder: load system DLLs from System32
+// only, so that a DLL planted next to it is never picked up. The call exists from
+// Windows 8 and on Windows 7 with KB2533623; without it the default search stays.
+void RestrictDllSearch() {
+    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    if (!kernel) return;
+    const auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
+    if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+}  // namespace
+
+// Exit code: the end code of the last dialog run (0, 1, 2); 1 when no dialog ran
+// (description or language files unreadable); -1 when the dialog was not created.
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    RestrictDllSearch();
+
+    INITCOMMONCONTROLSEX controls = {};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
+    InitCommonControlsEx(&controls);
+
+    SetupApp app;
+    app.InitInstance();
+    return app.GetLastEndCode();
+}

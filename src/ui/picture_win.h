@@ -1,0 +1,10 @@
+// Loading a picture file (BMP, JPEG, GIF, ...) through OLE into a bitmap. Windows only.
+#pragma once
+
+#include <string>
+
+#include "common/win_handles.h"
+
+// A bitmap copied from the picture in the file, or null when the file cannot be read
+// or holds no picture the platform knows.
+UniqueBitmap LoadPictureFile(const std::wstring& path);

@@ -1,0 +1,29 @@
+// Resource ids of Setup.exe: the dialog template, the icon and the dialog's controls.
+// Shared by setup.rc (windres) and the C++ code.
+#pragma once
+
+#define IDD_SETUP_DIALOG 102
+#define IDI_SETUP 128
+
+#define IDC_INSTALL 1000
+#define IDC_APPLICATION_TITLE 1001
+#define IDC_PROCESSOR 1002
+#define IDC_OPERATING_SYSTEM 1003
+#define IDC_SYSTEM_FOLDER 1004
+#define IDC_INSTALL_FOLDER 1005
+#define IDC_SCREENSHOT 1007
+#define IDC_WEBSITE 1009
+#define IDC_EMAIL 1010
+#define IDC_PUBLISHER_GROUP 1011
+#define IDC_DESKTOP_ICONS 1012
+#define IDC_START_AFTER_INSTALL 1013
+#define IDC_PROGRESS 1014
+#define IDC_CHANGE_FOLDER 1015
+#define IDC_INSTALL_FOLDER_LABEL 1016
+#define IDC_LANGUAGES 1018
+#define IDC_HEADING 1019
+#define IDC_SETUP_GROUP 1020
+#define IDC_SYSTEM_GROUP 1021
+#define IDC_PROCESSOR_LABEL 1022
+#define IDC_OPERATING_SYSTEM_LABEL 1023
+#define IDC_SYSTEM_FOLDER_LABEL 1024

@@ -1,0 +1,25 @@
+// The screenshot, centred on the picture control's template rectangle.
+#include "ui/picture_win.h"
+#include "ui/setup_dialog.h"
+
+void SetupDialog::ShowScreenshot() {
+    screenshot_ = LoadPictureFile(description_.GetScreenshotPath());
+    if (!screenshot_ || !picture_) return;
+
+    BITMAP size = {};
+    if (GetObjectW(screenshot_.get(), sizeof size, &size) == 0) return;
+
+    // The control's rectangle in the dialog's client coordinates.
+    RECT area = {};
+    GetWindowRect(picture_, &area);
+    MapWindowPoints(nullptr, GetSafeHwnd(), reinterpret_cast<POINT*>(&area), 2);
+    const int areaWidth = area.right - area.left;
+    const int areaHeight = area.bottom - area.top;
+    // Integer division truncating toward zero; a larger picture moves left and up.
+    const int left = area.left + (areaWidth - size.bmWidth) / 2;
+    const int top = area.top + (areaHeight - size.bmHeight) / 2;
+    SetWindowPos(picture_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    // The control sizes itself to the bitmap from its new top-left corner.
+    SendMessageW(picture_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(screenshot_.get()));
+}

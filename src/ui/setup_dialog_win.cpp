@@ -1,0 +1,148 @@
+#include "ui/setup_dialog.h"
+
+#include <objbase.h>
+
+#include <vector>
+
+#include "app/instance_messages.h"
+#include "app/remembered_language.h"
+#include "common/text.h"
+#include "ui/resource.h"
+
+SetupDialog::SetupDialog(HWND parent)
+    : ModalDialog(IDD_SETUP_DIALOG, parent),
+      icon_(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETUP))) {}
+
+SetupDialog::~SetupDialog() = default;
+
+const std::wstring& SetupDialog::GetText(size_t line) const {
+    static const std::wstring empty;
+    return languageTable_ ? languageTable_->Line(line) : empty;
+}
+
+std::wstring SetupDialog::GetShortVersionedTitle() const {
+    return description_.GetApplicationTitle() + L" V" + description_.GetApplicationVersionShort();
+}
+
+bool SetupDialog::RunsFromInstalledCopy() const {
+    wchar_t path[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::wstring running(path, length <= MAX_PATH ? length : MAX_PATH);
+    const std::wstring installed = description_.GetInstallFolder() + L"\\" + description_.GetSetupFilename();
+    return ToUpperAscii(installed) == ToUpperAscii(running);
+}
+
+void SetupDialog::DoDataExchange(DataExchange& exchange) {
+    ModalDialog::DoDataExchange(exchange);
+    exchange.Control(IDC_LANGUAGES, languageList_);
+    exchange.Control(IDC_PROGRESS, progressBar_);
+    exchange.Control(IDC_SCREENSHOT, picture_);
+    exchange.CheckBox(IDC_DESKTOP_ICONS, desktopIcons_);
+    exchange.CheckBox(IDC_START_AFTER_INSTALL, startAfterInstall_);
+}
+
+// The message table.
+bool SetupDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_PAINT:
+        return OnPaint();
+    case WM_QUERYDRAGICON:
+        result = reinterpret_cast<LRESULT>(OnQueryDragIcon());
+        return true;
+    case WM_COMMAND: {
+        const WORD id = LOWORD(wParam);
+        const WORD code = HIWORD(wParam);
+        if (code == BN_CLICKED) {
+            switch (id) {
+            case IDC_INSTALL:
+                OnInstall();
+                return true;
+            case IDC_WEBSITE:
+                OnWebsite();
+                return true;
+            case IDC_EMAIL:
+                OnEmail();
+                return true;
+            case IDC_CHANGE_FOLDER:
+                OnChangeFolder();
+                return true;
+            default:
+                break;
+            }
+        }
+        if (id == IDC_LANGUAGES && code == LBN_SELCHANGE) {
+            OnLanguageSelChange();
+            return true;
+        }
+        return ModalDialog::HandleMessage(message, wParam, lParam, result);
+    }
+    case WM_TIMER:
+        OnTimer(static_cast<UINT_PTR>(wParam));
+        return false;  // every timer message goes on to the default handling
+    case kUninstallRequestMessage:
+        result = OnUninstallRequest(wParam, lParam);
+        return true;
+    default:
+        // The instance message is a number known only at run time.
+        if (message != 0 && message == InstanceMessage()) {
+            result = OnSetupInstanceQuery(wParam, lParam);
+            return true;
+        }
+        return ModalDialog::HandleMessage(message, wParam, lParam, result);
+    }
+}
+
+void SetupDialog::OnCancel() {
+    // The second uninstall phase ends only through its procedure's end code.
+    if (fromTemp_) return;
+    EndDialog(2);
+}
+
+void SetupDialog::OnDestroy() {
+    ModalDialog::OnDestroy();
+    titleFont_.reset();
+    normalFont_.reset();
+    if (comInitialised_) {
+        CoUninitialize();
+        comInitialised_ = false;
+    }
+}
+
+bool SetupDialog::OnPaint() {
+    if (!IsIconic(GetSafeHwnd())) return false;
+    PAINTSTRUCT paint = {};
+    const HDC dc = BeginPaint(GetSafeHwnd(), &paint);
+    SendMessageW(GetSafeHwnd(), WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RECT client = {};
+    GetClientRect(GetSafeHwnd(), &client);
+    const int iconWidth = GetSystemMetrics(SM_CXICON);
+    const int iconHeight = GetSystemMetrics(SM_CYICON);
+    const int x = (client.right - client.left - iconWidth + 1) / 2;
+    const int y = (client.bottom - client.top - iconHeight + 1) / 2;
+    DrawIcon(dc, x, y, icon_);
+    EndPaint(GetSafeHwnd(), &paint);
+    return true;
+}
+
+void SetupDialog::OnTimer(UINT_PTR timer) {
+    if (timer == kFrontTimerId) BringToFront(GetSafeHwnd());
+}
+
+LRESULT SetupDialog::OnSetupInstanceQuery(WPARAM, LPARAM) { return AnswerInstanceQuery(GetSafeHwnd()); }
+
+void SetupDialog::OnLanguageSelChange() {
+    const LRESULT index = SendMessageW(languageList_, LB_GETCURSEL, 0, 0);
+    std::wstring language;
+    if (index != LB_ERR) {
+        const LRESULT length = SendMessageW(languageList_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+        if (length != LB_ERR) {
+            std::vector<wchar_t> text(static_cast<size_t>(length) + 1, L'\0');
+            SendMessageW(languageList_, LB_GETTEXT, static_cast<WPARAM>(index),
+                         reinterpret_cast<LPARAM>(text.data()));
+            language = text.data();
+        }
+    }
+    // The write's result does not matter: the dialog restarts either way.
+    registry_.WriteString(kRememberedLanguageKey, description_.GetLanguageRegKey(), language);
+    EndDialog(4);
+}
