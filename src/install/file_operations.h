@@ -4,9 +4,10 @@
 
 #include <string>
 
-// Creates every level after the first backslash; existing levels are fine.
+// Creates every level after the first backslash; existing folder levels are fine.
 bool CreateFolderPath(const std::wstring& path);
-// Copies source (as written) to folder + "\" + the text after the source's first backslash.
+// Copies source (as written) to folder + "\" + the source's file name (its last level),
+// overwriting; a read-only destination is made writable first.
 bool CopyFileToFolder(const std::wstring& source, const std::wstring& folder);
 // Copies the top-level files of sourceFolder into parent + "\" + sourceFolder.
 bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent);

@@ -1,0 +1,115 @@
+#include "install/file_operations.h"
+
+#include "common/win_handles.h"
+#include "install/file_operations_paths.h"
+
+namespace {
+
+constexpr int kRemoveAttempts = 3;
+constexpr DWORD kRemoveRetryWaitMs = 1000;
+
+// Creates one level; one that exists already counts only when it is a folder, so a file of
+// that name is reported instead of passing for the folder.
+bool CreateFolderLevel(const std::wstring& level) {
+    if (CreateDirectoryW(level.c_str(), nullptr)) return true;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    const DWORD attributes = GetFileAttributesW(level.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Clears read-only, hidden and system so an existing file can be overwritten or deleted.
+// Nothing to do when there is no such file; a folder of that name is left as it is.
+void MakeFileWritable(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // a failure shows in the next call
+}
+
+// A folder may still be held open for a moment by the program that used it: three
+// attempts, a second apart.
+bool RemoveFolderWithRetries(const std::wstring& folder) {
+    if (folder.empty() || !FitsPlatformPath(folder)) return false;
+    for (int attempt = 0; attempt < kRemoveAttempts; ++attempt) {
+        if (attempt > 0) Sleep(kRemoveRetryWaitMs);
+        if (RemoveDirectoryW(folder.c_str())) return true;
+    }
+    return false;
+}
+
+// Calls visit(name) for each entry of folder that is not itself a folder, in listing order.
+// Returns false when the listing cannot be started.
+template <typename Visit>
+bool ForEachFileIn(const std::wstring& folder, Visit visit) {
+    const std::wstring pattern = JoinPath(folder, L"*.*");
+    WIN32_FIND_DATAW entry;
+    const UniqueFind find = MakeFindHandle(FindFirstFileW(pattern.c_str(), &entry));
+    if (!find) return false;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            visit(std::wstring(entry.cFileName));
+    } while (FindNextFileW(find.get(), &entry));
+    return true;
+}
+
+}  // namespace
+
+bool CreateFolderPath(const std::wstring& path) {
+    if (!FitsPlatformPath(path)) return false;
+    // The text before the first backslash (a drive) is never created.
+    std::size_t end = path.find(L'\\');
+    if (end == std::wstring::npos) return true;
+    do {
+        end = path.find(L'\\', end + 1);
+        if (end == std::wstring::npos) end = path.size();
+        if (!CreateFolderLevel(path.substr(0, end))) return false;
+    } while (end < path.size());
+    return true;
+}
+
+bool CopyFileToFolder(const std::wstring& source, const std::wstring& folder) {
+    const std::wstring name = LastPathLevel(source);
+    if (name.empty() || folder.empty()) return false;
+    const std::wstring destination = JoinPath(folder, name);
+    if (!FitsPlatformPath(source) || !FitsPlatformPath(destination)) return false;
+    MakeFileWritable(destination);
+    return CopyFileW(source.c_str(), destination.c_str(), FALSE) != FALSE;
+}
+
+bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent) {
+    if (sourceFolder.empty() || parent.empty()) return false;
+    const std::wstring destination = JoinPath(parent, sourceFolder);
+    if (!FitsPlatformPath(JoinPath(sourceFolder, L"*.*"))) return false;
+    if (!CreateFolderPath(destination)) return false;
+    bool allCopied = true;
+    // A source folder that is not there leaves the destination empty, which is no failure.
+    ForEachFileIn(sourceFolder, [&](const std::wstring& name) {
+        if (!CopyFileToFolder(JoinPath(sourceFolder, name), destination)) allCopied = false;
+    });
+    return allCopied;
+}
+
+bool DeleteFileInFolder(const std::wstring& folder, const std::wstring& name) {
+    // An empty folder would make "\name", a file at the root of the current drive.
+    if (folder.empty() || name.empty()) return false;
+    const std::wstring path = JoinPath(folder, name);
+    if (!FitsPlatformPath(path)) return false;
+    MakeFileWritable(path);
+    if (DeleteFileW(path.c_str())) return true;
+    return GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+bool DeleteFolderTree(const std::wstring& folder) {
+    // An empty folder would list the root of the current drive.
+    if (folder.empty() || !FitsPlatformPath(JoinPath(folder, L"*.*"))) return false;
+    // Files that cannot be deleted keep the folder, which the removal then reports.
+    ForEachFileIn(folder, [&](const std::wstring& name) { DeleteFileInFolder(folder, name); });
+    return RemoveFolderWithRetries(folder);
+}
+
+bool RemoveFolderAndParent(const std::wstring& folder) {
+    const bool removed = RemoveFolderWithRetries(folder);
+    // The parent goes too when this was its last entry; when it holds others it stays.
+    const std::wstring parent = ParentFolder(folder);
+    if (!parent.empty()) RemoveFolderWithRetries(parent);
+    return removed;
+}

@@ -1,0 +1,345 @@
+// File operations on real folders below a test root of their own in the temporary folder.
+#include "install/file_operations.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void WriteText(const std::wstring& path, const std::string& text) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot write the fixture file";
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(written, text.size());
+}
+
+std::string ReadText(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    char buffer[256];
+    DWORD read = 0;
+    ReadFile(file, buffer, sizeof buffer, &read, nullptr);
+    CloseHandle(file);
+    return std::string(buffer, read);
+}
+
+// Test cleanup only: removes a tree whatever its attributes.
+void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + L"\\" + name;
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path);
+            } else {
+                DeleteFileW(path.c_str());
+            }
+        } while (FindNextFileW(find, &entry));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+// Runs the test body with the process's current folder set to folder, restoring it after.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::wstring& folder) {
+        const DWORD size = GetCurrentDirectoryW(0, nullptr);
+        std::vector<wchar_t> buffer(size + 1);
+        GetCurrentDirectoryW(size + 1, buffer.data());
+        previous_ = buffer.data();
+        ok_ = SetCurrentDirectoryW(folder.c_str()) != FALSE;
+    }
+    ~CurrentFolder() { SetCurrentDirectoryW(previous_.c_str()); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    std::wstring previous_;
+    bool ok_ = false;
+};
+
+class FileOperationsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH + 1] = {};
+        ASSERT_GT(GetTempPathW(MAX_PATH + 1, temp), 0u);
+        root_ = std::wstring(temp) + L"fileops-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(GetTickCount());
+        ASSERT_TRUE(CreateDirectoryW(root_.c_str(), nullptr));
+    }
+    void TearDown() override { RemoveTree(root_); }
+
+    std::wstring At(const std::wstring& relative) const { return root_ + L"\\" + relative; }
+    void MakeFolder(const std::wstring& relative) const {
+        ASSERT_TRUE(CreateDirectoryW(At(relative).c_str(), nullptr));
+    }
+
+    std::wstring root_;
+};
+
+TEST_F(FileOperationsTest, CreateFolderPathMakesEveryMissingLevelAndAcceptsExistingOnes) {
+    EXPECT_TRUE(CreateFolderPath(At(L"a\\b\\c")));
+    EXPECT_TRUE(IsFolder(At(L"a\\b\\c")));
+    EXPECT_TRUE(CreateFolderPath(At(L"a\\b\\c")));  // every level exists already
+
+    EXPECT_TRUE(CreateFolderPath(At(L"a\\d\\")));  // trailing backslash
+    EXPECT_TRUE(IsFolder(At(L"a\\d")));
+}
+
+TEST_F(FileOperationsTest, CreateFolderPathWithoutBackslashCreatesNothing) {
+    const CurrentFolder inRoot(root_);
+    ASSERT_TRUE(inRoot.ok());
+    EXPECT_TRUE(CreateFolderPath(L"plain"));
+    EXPECT_TRUE(CreateFolderPath(L""));
+    EXPECT_FALSE(Exists(At(L"plain")));
+}
+
+TEST_F(FileOperationsTest, CreateFolderPathFailsAtALevelThatIsAFile) {
+    WriteText(At(L"file"), "x");
+    // Below a file: the level under it cannot be made.
+    EXPECT_FALSE(CreateFolderPath(At(L"file\\sub\\deeper")));
+    // The last level itself is a file: existing, but no folder.
+    EXPECT_FALSE(CreateFolderPath(At(L"file")));
+    EXPECT_FALSE(IsFolder(At(L"file")));
+}
+
+TEST_F(FileOperationsTest, CopyFileToFolderNamesTheCopyAfterTheSourcesLastLevel) {
+    MakeFolder(L"src");
+    MakeFolder(L"dest");
+    WriteText(At(L"src\\plain.txt"), "plain");
+    WriteText(At(L"src\\relative.txt"), "relative");
+    WriteText(At(L"src\\absolute.txt"), "absolute");
+    {
+        const CurrentFolder inSource(At(L"src"));
+        ASSERT_TRUE(inSource.ok());
+        EXPECT_TRUE(CopyFileToFolder(L"plain.txt", At(L"dest")));
+    }
+    {
+        const CurrentFolder inRoot(root_);
+        ASSERT_TRUE(inRoot.ok());
+        EXPECT_TRUE(CopyFileToFolder(L"src\\relative.txt", At(L"dest")));
+    }
+    EXPECT_TRUE(CopyFileToFolder(At(L"src\\absolute.txt"), At(L"dest\\")));
+    EXPECT_EQ(ReadText(At(L"dest\\plain.txt")), "plain");
+    EXPECT_EQ(ReadText(At(L"dest\\relative.txt")), "relative");
+    EXPECT_EQ(ReadText(At(L"dest\\absolute.txt")), "absolute");
+}
+
+TEST_F(FileOperationsTest, CopyFileToFolderOverwritesAReadOnlyDestination) {
+    MakeFolder(L"dest");
+    WriteText(At(L"new.txt"), "new");
+    WriteText(At(L"dest\\new.txt"), "old");
+    ASSERT_TRUE(SetFileAttributesW(At(L"dest\\new.txt").c_str(),
+                                   FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_TRUE(CopyFileToFolder(At(L"new.txt"), At(L"dest")));
+    EXPECT_EQ(ReadText(At(L"dest\\new.txt")), "new");
+}
+
+TEST_F(FileOperationsTest, CopyFileToFolderFailsWithoutSourceOrDestinationFolder) {
+    MakeFolder(L"dest");
+    WriteText(At(L"there.txt"), "x");
+    EXPECT_FALSE(CopyFileToFolder(At(L"missing.txt"), At(L"dest")));
+    EXPECT_FALSE(CopyFileToFolder(At(L"there.txt"), At(L"no-such-folder")));
+    EXPECT_FALSE(CopyFileToFolder(At(L"dest\\"), At(L"dest")));  // no file name at all
+    EXPECT_FALSE(Exists(At(L"dest\\missing.txt")));
+}
+
+TEST_F(FileOperationsTest, CopyFolderTreeCopiesTopLevelFilesOnly) {
+    MakeFolder(L"app");
+    MakeFolder(L"app\\sub");
+    WriteText(At(L"app\\one.txt"), "one");
+    WriteText(At(L"app\\two.txt"), "two");
+    WriteText(At(L"app\\sub\\inner.txt"), "inner");
+    const CurrentFolder inRoot(root_);
+    ASSERT_TRUE(inRoot.ok());
+
+    EXPECT_TRUE(CopyFolderTree(L"app", At(L"install\\here")));
+    EXPECT_EQ(ReadText(At(L"install\\here\\app\\one.txt")), "one");
+    EXPECT_EQ(ReadText(At(L"install\\here\\app\\two.txt")), "two");
+    EXPECT_FALSE(Exists(At(L"install\\here\\app\\sub")));
+
+    // A deeper source keeps its levels: its files land in the folder of the same path.
+    EXPECT_TRUE(CopyFolderTree(L"app\\sub", At(L"install")));
+    EXPECT_EQ(ReadText(At(L"install\\app\\sub\\inner.txt")), "inner");
+}
+
+TEST_F(FileOperationsTest, CopyFolderTreeOfAMissingSourceMakesAnEmptyFolder) {
+    const CurrentFolder inRoot(root_);
+    ASSERT_TRUE(inRoot.ok());
+    EXPECT_TRUE(CopyFolderTree(L"absent", At(L"install")));
+    EXPECT_TRUE(IsFolder(At(L"install\\absent")));
+}
+
+TEST_F(FileOperationsTest, CopyFolderTreeGoesOnAfterAFailedCopyAndReportsIt) {
+    MakeFolder(L"app");
+    WriteText(At(L"app\\blocked.txt"), "blocked");
+    WriteText(At(L"app\\fine.txt"), "fine");
+    ASSERT_TRUE(CreateFolderPath(At(L"install\\app\\blocked.txt")));  // a folder in the way
+    const CurrentFolder inRoot(root_);
+    ASSERT_TRUE(inRoot.ok());
+    EXPECT_FALSE(CopyFolderTree(L"app", At(L"install")));
+    EXPECT_EQ(ReadText(At(L"install\\app\\fine.txt")), "fine");
+    EXPECT_TRUE(IsFolder(At(L"install\\app\\blocked.txt")));
+}
+
+TEST_F(FileOperationsTest, DeleteFileInFolderCases) {
+    MakeFolder(L"f");
+    WriteText(At(L"f\\plain.txt"), "x");
+    WriteText(At(L"f\\locked.txt"), "x");
+    ASSERT_TRUE(SetFileAttributesW(At(L"f\\locked.txt").c_str(),
+                                   FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM));
+    struct Case {
+        std::wstring folder, name;
+        bool result;
+    };
+    const Case cases[] = {
+        {At(L"f"), L"plain.txt", true},
+        {At(L"f\\"), L"locked.txt", true},  // trailing backslash, read-only file
+        {At(L"f"), L"never-there.txt", true},
+        {At(L"no-such-folder"), L"plain.txt", false},  // a missing path, not a missing file
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DeleteFileInFolder(c.folder, c.name), c.result) << c.name.c_str();
+    }
+    EXPECT_FALSE(Exists(At(L"f\\plain.txt")));
+    EXPECT_FALSE(Exists(At(L"f\\locked.txt")));
+}
+
+TEST_F(FileOperationsTest, DeleteFolderTreeRemovesAFolderOfFiles) {
+    MakeFolder(L"tree");
+    WriteText(At(L"tree\\a.txt"), "a");
+    WriteText(At(L"tree\\b.txt"), "b");
+    ASSERT_TRUE(SetFileAttributesW(At(L"tree\\b.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(DeleteFolderTree(At(L"tree")));
+    EXPECT_FALSE(Exists(At(L"tree")));
+}
+
+TEST_F(FileOperationsTest, DeleteFolderTreeKeepsAFolderWithASubfolderAfterTwoWaits) {
+    MakeFolder(L"tree");
+    MakeFolder(L"tree\\sub");
+    WriteText(At(L"tree\\top.txt"), "top");
+    WriteText(At(L"tree\\sub\\inner.txt"), "inner");
+    const DWORD start = GetTickCount();
+    EXPECT_FALSE(DeleteFolderTree(At(L"tree")));
+    const DWORD elapsed = GetTickCount() - start;
+    EXPECT_GE(elapsed, 1900u);
+    EXPECT_LT(elapsed, 20000u);
+    EXPECT_FALSE(Exists(At(L"tree\\top.txt")));
+    EXPECT_TRUE(Exists(At(L"tree\\sub\\inner.txt")));
+}
+
+TEST_F(FileOperationsTest, RemoveFolderAndParentLeavesAParentWithOtherEntries) {
+    ASSERT_TRUE(CreateFolderPath(At(L"publisher\\app")));
+    WriteText(At(L"publisher\\other.txt"), "other");
+    EXPECT_TRUE(RemoveFolderAndParent(At(L"publisher\\app")));
+    EXPECT_FALSE(Exists(At(L"publisher\\app")));
+    EXPECT_TRUE(Exists(At(L"publisher\\other.txt")));
+}
+
+TEST_F(FileOperationsTest, RemoveFolderAndParentTakesAnEmptyParentToo) {
+    ASSERT_TRUE(CreateFolderPath(At(L"publisher\\app")));
+    // A trailing backslash still names the folder, so its parent is the publisher folder.
+    EXPECT_TRUE(RemoveFolderAndParent(At(L"publisher\\app\\")));
+    EXPECT_FALSE(Exists(At(L"publisher")));
+}
+
+TEST_F(FileOperationsTest, RemoveFolderAndParentReportsAFolderThatKeepsAFile) {
+    ASSERT_TRUE(CreateFolderPath(At(L"publisher\\app")));
+    WriteText(At(L"publisher\\app\\kept.txt"), "kept");
+    const DWORD start = GetTickCount();
+    EXPECT_FALSE(RemoveFolderAndParent(At(L"publisher\\app")));
+    const DWORD elapsed = GetTickCount() - start;
+    EXPECT_GE(elapsed, 3800u);  // two waits for the folder, two for the parent
+    EXPECT_LT(elapsed, 30000u);
+    EXPECT_TRUE(Exists(At(L"publisher\\app\\kept.txt")));
+}
+
+// "C:" names that drive's current folder, not the parent of "C:\\folder". With the process
+// on another drive, that folder is kept in the "=C:" variable; it must survive.
+TEST_F(FileOperationsTest, RemoveFolderAndParentNeverTakesTheDrivesCurrentFolder) {
+    const std::wstring drive = root_.substr(0, 2);
+    ASSERT_EQ(drive[1], L':');
+    MakeFolder(L"current");
+    const CurrentFolder elsewhere(L"Z:\\");
+    ASSERT_TRUE(elsewhere.ok());
+    const std::wstring variable = L"=" + drive;
+    ASSERT_TRUE(SetEnvironmentVariableW(variable.c_str(), At(L"current").c_str()));
+    const std::wstring top = drive + L"\\fileops-top-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(top.c_str(), nullptr));
+
+    EXPECT_TRUE(RemoveFolderAndParent(top));
+    SetEnvironmentVariableW(variable.c_str(), nullptr);
+    EXPECT_FALSE(Exists(top));
+    EXPECT_TRUE(IsFolder(At(L"current")));
+}
+
+// Paths the plain Win32 calls cannot take, and texts that would name another file,
+// fail without touching anything.
+TEST_F(FileOperationsTest, UnfitPathsFailCleanly) {
+    MakeFolder(L"f");
+    WriteText(At(L"f\\keep.txt"), "keep");
+    std::wstring longPath = At(L"long");
+    while (longPath.size() < 300) longPath += L"\\level-with-odd-chars-\u00e9\u4e2d-#%&";
+
+    EXPECT_FALSE(CreateFolderPath(longPath));
+    EXPECT_FALSE(Exists(At(L"long")));
+    EXPECT_FALSE(CopyFileToFolder(At(L"f\\keep.txt"), longPath));
+    EXPECT_FALSE(CopyFolderTree(At(L"f"), longPath));
+    EXPECT_FALSE(Exists(At(L"long")));
+    EXPECT_FALSE(DeleteFileInFolder(longPath, L"keep.txt"));
+    EXPECT_FALSE(DeleteFolderTree(longPath));
+    EXPECT_FALSE(RemoveFolderAndParent(longPath));
+
+    // An embedded null would cut the name short at "keep.txt".
+    EXPECT_FALSE(DeleteFileInFolder(At(L"f"), std::wstring(L"keep.txt\0.bak", 13)));
+    EXPECT_FALSE(CopyFileToFolder(std::wstring(L"x\0", 2) + At(L"f\\keep.txt"), At(L"f")));
+    // Wildcards are no names: nothing matching them is deleted.
+    DeleteFileInFolder(At(L"f"), L"*.txt");
+    DeleteFileInFolder(At(L"f"), L"keep.tx?");
+    EXPECT_EQ(ReadText(At(L"f\\keep.txt")), "keep");
+
+    // No folder at all would mean the root of the current drive.
+    const CurrentFolder inFolder(At(L"f"));
+    ASSERT_TRUE(inFolder.ok());
+    EXPECT_FALSE(DeleteFileInFolder(L"", L"keep.txt"));
+    EXPECT_FALSE(CopyFileToFolder(L"keep.txt", L""));
+    EXPECT_FALSE(DeleteFolderTree(L""));
+    EXPECT_EQ(ReadText(At(L"f\\keep.txt")), "keep");
+}
+
+// Odd but valid names work like any other.
+TEST_F(FileOperationsTest, NamesWithOddCharactersAreCopiedAndDeleted) {
+    const std::wstring name = L"caf\u00e9 \u4e2d\u6587 #1 (copy) & 100% [x]; ~$.txt";
+    ASSERT_TRUE(CreateFolderPath(At(L"s\u00f8urce \u00e6")));
+    WriteText(At(L"s\u00f8urce \u00e6\\") + name, "odd");
+    const CurrentFolder inRoot(root_);
+    ASSERT_TRUE(inRoot.ok());
+    EXPECT_TRUE(CopyFolderTree(L"s\u00f8urce \u00e6", At(L"inst")));
+    EXPECT_EQ(ReadText(At(L"inst\\s\u00f8urce \u00e6\\") + name), "odd");
+    EXPECT_TRUE(DeleteFolderTree(At(L"inst\\s\u00f8urce \u00e6")));
+    EXPECT_FALSE(Exists(At(L"inst\\s\u00f8urce \u00e6")));
+}
+
+}  // namespace
