@@ -8,6 +8,8 @@ constexpr DWORD kQueryFlags = BSF_QUERY | BSF_IGNORECURRENTTASK | BSF_FORCEIFHUN
 }  // namespace
 
 bool BroadcastQueryDenied(UINT message) {
+    // A message that failed to register is 0 (WM_NULL), which nobody would deny.
+    if (message == 0) return false;
     DWORD recipients = BSM_APPLICATIONS;
     // 0 means a recipient answered BROADCAST_QUERY_DENY; a failed broadcast (-1) is no denial.
     return BroadcastSystemMessageW(kQueryFlags, &recipients, message, 0, 0) == 0;
@@ -18,14 +20,18 @@ UINT RegisterInstanceMessage(const std::wstring& setupDialogTitle) {
     return g_instanceMessage;
 }
 
-UINT InstanceMessage() { return g_instanceMessage; }
+UINT InstanceMessage() {
+    return g_instanceMessage;
+}
 
 LRESULT AnswerInstanceQuery(HWND dialog) {
     SetForegroundWindow(dialog);
     return BROADCAST_QUERY_DENY;
 }
 
-void StartFrontTimer(HWND dialog) { SetTimer(dialog, kFrontTimerId, kFrontTimerPeriodMs, nullptr); }
+void StartFrontTimer(HWND dialog) {
+    SetTimer(dialog, kFrontTimerId, kFrontTimerPeriodMs, nullptr);
+}
 
 void BringToFront(HWND dialog) {
     KillTimer(dialog, kFrontTimerId);

@@ -13,8 +13,9 @@ struct SystemInformation {
     SYSTEM_INFO system = {};
 };
 
-// GetSystemDirectoryW into info.systemFolder; the text for field 1004, or false when
-// the answer did not fit (the field then keeps its template text).
+// GetSystemDirectoryW into info.systemFolder; true when field 1004 is to show it (also
+// empty after a failed call), false when the answer did not fit (the field then keeps
+// its template text and the kept text stays empty).
 bool ReadSystemFolder(SystemInformation& info);
 // GetVersionExW (284-byte record) and the naming; false when the query failed.
 bool ReadOperatingSystemName(SystemInformation& info);
@@ -22,3 +23,9 @@ bool ReadOperatingSystemName(SystemInformation& info);
 std::wstring ReadProcessorText(SystemInformation& info);
 // PROCESSOR_IDENTIFIER from the registry, else the identification instruction.
 std::wstring ReadProcessorName();
+
+// The registry half of ReadProcessorName for any key: false when the key or the value
+// is missing or the value is larger than 520 bytes.
+bool ReadProcessorIdentifier(HKEY root, const wchar_t* subKey, std::wstring& name);
+// The identification half: "Unknown" on a processor without the instruction.
+std::wstring ProcessorNameFromCpuid();

@@ -13,18 +13,24 @@ std::wstring VersionNumbers(const OsVersionFields& version) {
 
 std::wstring WindowsName(const OsVersionFields& version) {
     switch (version.minorVersion) {
-        case 0: return L"Windows 95";
-        case 10: return L"Windows 98";
-        case 90: return L"Windows Me";
-        default: return L"Unknown Windows " + VersionNumbers(version);
+        case 0:
+            return L"Windows 95";
+        case 10:
+            return L"Windows 98";
+        case 90:
+            return L"Windows Me";
+        default:
+            return L"Unknown Windows " + VersionNumbers(version);
     }
 }
 
 std::wstring NtName(const OsVersionFields& version, bool serverR2) {
     const bool workstation = version.productType == kNtWorkstation;
     switch (version.majorVersion) {
-        case 3: return L"Windows NT 3.51";
-        case 4: return L"Windows NT 4.0";
+        case 3:
+            return L"Windows NT 3.51";
+        case 4:
+            return L"Windows NT 4.0";
         case 5:
             if (version.minorVersion == 0) return L"Windows 2k";
             if (version.minorVersion == 1) return L"Windows XP";
@@ -33,37 +39,47 @@ std::wstring NtName(const OsVersionFields& version, bool serverR2) {
             }
             break;
         case 6:
-            if (version.minorVersion == 0) return workstation ? L"Windows Vista" : L"Windows Server 2008";
+            if (version.minorVersion == 0)
+                return workstation ? L"Windows Vista" : L"Windows Server 2008";
             if (version.minorVersion == 1) {
                 return workstation ? L"Windows 7" : L"Windows Server 2008 R2";
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return L"Unknown NT version " + VersionNumbers(version);
 }
 
 std::wstring BaseName(const OsVersionFields& version, bool serverR2) {
     switch (version.platformId) {
-        case kPlatformWin32s: return L"Win32s on Windows 3.1";
-        case kPlatformWindows: return WindowsName(version);
-        case kPlatformNt: return NtName(version, serverR2);
-        default: return L"Unknown " + std::to_wstring(version.platformId);
+        case kPlatformWin32s:
+            return L"Win32s on Windows 3.1";
+        case kPlatformWindows:
+            return WindowsName(version);
+        case kPlatformNt:
+            return NtName(version, serverR2);
+        default:
+            return L"Unknown " + std::to_wstring(version.platformId);
     }
 }
 
 // Family texts by model 0 to 10; models 11 to 15 have none.
-const wchar_t* const kIntelFamily5[] = {L"P5 Prototyp",      L"Pentium",     L"Pentium",
-                                        L"Pentium (486 OD)", L"Pentium MMX"};
-const wchar_t* const kIntelFamily6[] = {L"P6 Prototyp", L"Pentium Pro", L"",
-                                        L"Pentium II",  L"",            L"Pentium II",
-                                        L"Celeron A",   L"Pentium III", L"Pentium III",
-                                        L"Pentium M",   L"Xeon"};
-const wchar_t* const kAmdFamily5[] = {L"K5/M0", L"K5/M1", L"K5/M2", L"K5/M3", L"",   L"",
-                                      L"K6/M6", L"K6/M7", L"K6-2",  L"K6-3"};
-const wchar_t* const kAmdFamily6[] = {L"",          L"Athlon/M1", L"Athlon/M2",
-                                      L"Duron/M3",  L"Athlon/M4", L"",
-                                      L"Athlon MP/XP/Duron, M6",  L"Duron/M7"};
+const wchar_t* const kIntelFamily5[] = {L"P5 Prototyp", L"Pentium", L"Pentium", L"Pentium (486 OD)",
+                                        L"Pentium MMX"};
+const wchar_t* const kIntelFamily6[] = {
+    L"P6 Prototyp", L"Pentium Pro", L"",          L"Pentium II", L"", L"Pentium II", L"Celeron A",
+    L"Pentium III", L"Pentium III", L"Pentium M", L"Xeon"};
+const wchar_t* const kAmdFamily5[] = {L"K5/M0", L"K5/M1", L"K5/M2", L"K5/M3", L"",
+                                      L"",      L"K6/M6", L"K6/M7", L"K6-2",  L"K6-3"};
+const wchar_t* const kAmdFamily6[] = {L"",
+                                      L"Athlon/M1",
+                                      L"Athlon/M2",
+                                      L"Duron/M3",
+                                      L"Athlon/M4",
+                                      L"",
+                                      L"Athlon MP/XP/Duron, M6",
+                                      L"Duron/M7"};
 
 template <size_t N>
 const wchar_t* ModelText(const wchar_t* const (&table)[N], uint32_t model) {
@@ -72,11 +88,16 @@ const wchar_t* ModelText(const wchar_t* const (&table)[N], uint32_t model) {
 
 std::wstring IntelFamilyText(uint32_t family, uint32_t model) {
     switch (family) {
-        case 4: return L"80486";
-        case 5: return ModelText(kIntelFamily5, model);
-        case 6: return ModelText(kIntelFamily6, model);
-        case 15: return model == 0 ? L"Pentium 4" : L"";
-        default: return L"";
+        case 4:
+            return L"80486";
+        case 5:
+            return ModelText(kIntelFamily5, model);
+        case 6:
+            return ModelText(kIntelFamily6, model);
+        case 15:
+            return model == 0 ? L"Pentium 4" : L"";
+        default:
+            return L"";
     }
 }
 
@@ -88,10 +109,14 @@ std::wstring IntelTypeText(uint32_t type) {
 
 std::wstring AmdFamilyText(uint32_t family, uint32_t model) {
     switch (family) {
-        case 4: return model > 13 ? L"5x86" : L"486";
-        case 5: return ModelText(kAmdFamily5, model);
-        case 6: return ModelText(kAmdFamily6, model);
-        default: return L"";
+        case 4:
+            return model > 13 ? L"5x86" : L"486";
+        case 5:
+            return ModelText(kAmdFamily5, model);
+        case 6:
+            return ModelText(kAmdFamily6, model);
+        default:
+            return L"";
     }
 }
 
@@ -121,15 +146,24 @@ std::wstring OperatingSystemName(const OsVersionFields& version, bool serverR2) 
 
 std::wstring ProcessorArchitectureName(uint16_t architecture) {
     switch (architecture) {
-        case 0: return L"";  // Intel: the caller asks for the processor name instead
-        case 1: return L"Mips";
-        case 2: return L"Alpha";
-        case 3: return L"PPC";
-        case 4: return L"SHX";
-        case 5: return L"ARM";
-        case 6: return L"Intel64";
-        case 7: return L"Alpha64";
-        default: return L"Unknown";
+        case 0:
+            return L"";  // Intel: the caller asks for the processor name instead
+        case 1:
+            return L"Mips";
+        case 2:
+            return L"Alpha";
+        case 3:
+            return L"PPC";
+        case 4:
+            return L"SHX";
+        case 5:
+            return L"ARM";
+        case 6:
+            return L"Intel64";
+        case 7:
+            return L"Alpha64";
+        default:
+            return L"Unknown";
     }
 }
 

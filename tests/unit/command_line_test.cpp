@@ -26,8 +26,8 @@ TEST(CommandLine, OptionsSelectTheModeOfTheDialog) {
         {L"Setup.exe -UninstallFromTemp -InstallFolder=\"C:\\App\\", true, L"", true},
         {L"Setup.exe -UninstallFromTemp -InstallFolder=C:\\App\\", true, L"", true},
         {L"Setup.exe -UninstallFromTemp", true, L"", true},
-        {L"Setup.exe -uninstallfromtemp -installfolder=\"d:\\\u00e4pp\\\"  ", true,
-         L"D:\\\u00e4PP", true},
+        {L"Setup.exe -uninstallfromtemp -installfolder=\"d:\\\u00e4pp\\\"  ", true, L"D:\\\u00e4PP",
+         true},
         // The options may stand in any order; the folder ends at the next quote.
         {L"Setup.exe -InstallFolder=\"C:\\A\\\" \"x\" -UninstallFromTemp", true, L"C:\\A", true},
         {L"Setup.exe -InstallFolder=\"C:\\Program Files\\App\\\"", false, L"", false},

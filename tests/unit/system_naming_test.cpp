@@ -50,7 +50,7 @@ TEST(SystemNaming, OperatingSystemNameFollowsTheVersionTable) {
 
 TEST(SystemNaming, ArchitectureNames) {
     const std::pair<uint16_t, const wchar_t*> cases[] = {
-        {1, L"Mips"}, {2, L"Alpha"},   {3, L"PPC"},     {4, L"SHX"},     {5, L"ARM"},
+        {1, L"Mips"},    {2, L"Alpha"},   {3, L"PPC"},     {4, L"SHX"},     {5, L"ARM"},
         {6, L"Intel64"}, {7, L"Alpha64"}, {8, L"Unknown"}, {9, L"Unknown"}, {0xFFFF, L"Unknown"},
     };
     for (const auto& [architecture, expected] : cases) {
@@ -133,6 +133,7 @@ TEST(SystemNaming, ProcessorNameFollowsTheModelTables) {
 TEST(SystemNaming, VendorWordEndsAtItsFirstZeroByte) {
     EXPECT_EQ(ProcessorNameFromIdentification(std::string("Virt\0ualCPU!", 12), true, 0), L"Virt");
     EXPECT_EQ(ProcessorNameFromIdentification(std::string(12, '\0'), true, 0), L"");
-    EXPECT_EQ(ProcessorNameFromIdentification("\xC4" "bcdefghijkl", false, 0),
+    const std::string latin1Vendor = std::string(1, '\xC4') + "bcdefghijkl";
+    EXPECT_EQ(ProcessorNameFromIdentification(latin1Vendor, false, 0),
               L"\u00C4bcdefghijkl");  // 8-bit characters widened
 }
