@@ -1,5 +1,6 @@
 // Loading a language file from the program's folder and listing the languages there.
-// Windows only; shows nothing (SetupApp::LoadLanguage shows the messages).
+// Windows only; shows nothing (SetupApp::LoadLanguage shows the messages, see
+// language_messages.h).
 #pragma once
 
 #include <cstdint>
@@ -10,15 +11,18 @@
 
 enum class LanguageLoadResult {
     Loaded,
-    CannotOpen,        // "Error: Failed to load the language file."
-    TooManyMissing,    // the missing-lines message with `missingFrom`
-    OutOfMemory,       // no message
+    CannotOpen,      // kLanguageFileFailedMessage ("Error: Failed to load the language file.")
+    TooManyMissing,  // MissingLinesMessage(missingFrom)
+    OutOfMemory,     // no message
 };
 
-// Reads folder + "Text - " + language + ".csv" (shared for reading and writing).
-// The table stays as it was when the file cannot be opened.
+// Reads folder + "Text - " + language + ".csv" (the folder ends with a backslash; the
+// file is opened sharing read and write with others). The table stays as it was when
+// the file cannot be opened; otherwise it is emptied first. A file that opens but cannot
+// be read counts as one that cannot be opened.
 LanguageLoadResult LoadLanguageFile(const std::wstring& programFolder, const std::wstring& language,
                                     LanguageTable& table, uint32_t& missingFrom);
 
-// Language names of the files "Text - *.csv" in the folder, in the order of the search.
+// Language names of the files "Text - *.csv" in the folder, in the order of the search;
+// names without " - " or ".csv" (also ".CSV") and folders are skipped.
 std::vector<std::wstring> FindLanguageNames(const std::wstring& programFolder);

@@ -16,15 +16,19 @@ public:
 
     // The predefined key named at the start of the path, or nullptr.
     HKEY RootKeyFromPath(const std::wstring& path) const;
-    // Opens (creating where missing) every key of the path; null when the path is not
-    // a well-formed key path or a key cannot be opened or created.
+    // Opens (creating where missing) every key of the path, with access to query and set
+    // values; null when the path names no key (see SplitRegistryKeyPath) or a key cannot
+    // be opened or created. A path naming a root gives a handle of its own to that root.
     UniqueRegistryKey OpenKeyPath(const std::wstring& keyPath) const;
 
     // REG_SZ values up to 199 characters; anything else gives empty text.
     std::wstring ReadString(const std::wstring& keyPath, const std::wstring& valueName) const;
-    bool WriteString(const std::wstring& keyPath, const std::wstring& valueName, const std::wstring& text) const;
-    bool WriteDword(const std::wstring& keyPath, const std::wstring& valueName, uint32_t number) const;
-    // The last component of the path is the key or value to delete; not found counts as gone.
+    bool WriteString(const std::wstring& keyPath, const std::wstring& valueName,
+                     const std::wstring& text) const;
+    bool WriteDword(const std::wstring& keyPath, const std::wstring& valueName,
+                    uint32_t number) const;
+    // The last component of the path is the key or value to delete; not found counts as
+    // gone. A key that still has subkeys is not deleted (false).
     bool DeleteKey(const std::wstring& path) const;
     bool DeleteValue(const std::wstring& path) const;
 };

@@ -20,11 +20,18 @@ enum class RegistryRoot {
 // The first root whose name is a case-sensitive prefix of the path, or None.
 RegistryRoot RegistryRootFromPath(const std::wstring& path);
 
-// The root and the key names a key path walks through. False when the path names no
-// root, or when the walk would stop early (an empty key name between two backslashes)
-// or would act on a key other than the one named; see registry_path.cpp.
-bool SplitRegistryKeyPath(const std::wstring& path, RegistryRoot& root, std::vector<std::wstring>& keyNames);
+// The root and the key names a key path walks through (none: the root key itself).
+// - The key names are the parts behind the path's first backslash; letters between the
+//   root name and that backslash are dropped ("HKEY_USERSxyz\A" is HKEY_USERS\A).
+// - A path without a backslash names the root key only when it is exactly the root name;
+//   anything longer ("HKEY_CURRENT_USERxyz") names nothing.
+// - One trailing backslash is allowed; any other empty key name ("A\\B", "A\\\") makes
+//   the path name nothing, so that no operation stops half-way and acts on a parent key.
+// False when the path names no key.
+bool SplitRegistryKeyPath(const std::wstring& path, RegistryRoot& root,
+                          std::vector<std::wstring>& keyNames);
 
 // A delete path: the key path before the last backslash and the name behind it, both
-// trimmed. False when the path holds no backslash.
+// trimmed. False when the path holds no backslash or the name is empty (a path ending in
+// a backslash names nothing to delete).
 bool SplitRegistryItemPath(const std::wstring& path, std::wstring& keyPath, std::wstring& itemName);

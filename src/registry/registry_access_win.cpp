@@ -1,0 +1,128 @@
+#include "registry/registry_access.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "registry/registry_path.h"
+
+namespace {
+
+constexpr REGSAM kKeyAccess = KEY_QUERY_VALUE | KEY_SET_VALUE;
+// The read buffer holds 199 characters and the terminating zero.
+constexpr DWORD kReadBufferChars = 200;
+
+HKEY PredefinedKey(RegistryRoot root) {
+    switch (root) {
+        case RegistryRoot::LocalMachine:
+            return HKEY_LOCAL_MACHINE;
+        case RegistryRoot::CurrentUser:
+            return HKEY_CURRENT_USER;
+        case RegistryRoot::ClassesRoot:
+            return HKEY_CLASSES_ROOT;
+        case RegistryRoot::Users:
+            return HKEY_USERS;
+        case RegistryRoot::PerformanceData:
+            return HKEY_PERFORMANCE_DATA;
+        case RegistryRoot::CurrentConfig:
+            return HKEY_CURRENT_CONFIG;
+        case RegistryRoot::DynData:
+            return HKEY_DYN_DATA;
+        case RegistryRoot::None:
+            break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+HKEY RegistryAccess::RootKeyFromPath(const std::wstring& path) const {
+    return PredefinedKey(RegistryRootFromPath(path));
+}
+
+UniqueRegistryKey RegistryAccess::OpenKeyPath(const std::wstring& keyPath) const {
+    RegistryRoot root = RegistryRoot::None;
+    std::vector<std::wstring> keyNames;
+    if (!SplitRegistryKeyPath(keyPath, root, keyNames)) return nullptr;
+    const HKEY rootKey = PredefinedKey(root);
+
+    HKEY opened = nullptr;
+    if (keyNames.empty()) {
+        // A handle of its own, so that the caller's close never closes a predefined key.
+        if (RegOpenKeyExW(rootKey, nullptr, 0, kKeyAccess, &opened) != ERROR_SUCCESS) {
+            return nullptr;
+        }
+        return UniqueRegistryKey(opened);
+    }
+
+    UniqueRegistryKey current;
+    for (const std::wstring& name : keyNames) {
+        const HKEY parent = current ? current.get() : rootKey;
+        if (RegCreateKeyExW(parent, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kKeyAccess,
+                            nullptr, &opened, nullptr) != ERROR_SUCCESS) {
+            // Stopped early: the key reached is not the one named, so hand out none.
+            return nullptr;
+        }
+        current.reset(opened);
+    }
+    return current;
+}
+
+std::wstring RegistryAccess::ReadString(const std::wstring& keyPath,
+                                        const std::wstring& valueName) const {
+    const UniqueRegistryKey key = OpenKeyPath(keyPath);
+    if (!key) return std::wstring();
+
+    wchar_t buffer[kReadBufferChars] = {};
+    DWORD type = 0;
+    DWORD size = sizeof buffer;
+    if (RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type,
+                         reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS) {
+        return std::wstring();
+    }
+    if (type != REG_SZ) return std::wstring();
+    // The data need not end with a zero; never look past what was returned or the buffer.
+    const size_t returned = std::min<size_t>(size / sizeof(wchar_t), kReadBufferChars);
+    size_t length = 0;
+    while (length < returned && buffer[length] != L'\0') ++length;
+    // 200 characters without a zero fill the buffer: too long, like 200 with one.
+    if (length == kReadBufferChars) return std::wstring();
+    return std::wstring(buffer, length);
+}
+
+bool RegistryAccess::WriteString(const std::wstring& keyPath, const std::wstring& valueName,
+                                 const std::wstring& text) const {
+    const UniqueRegistryKey key = OpenKeyPath(keyPath);
+    if (!key) return false;
+    const DWORD bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+    return RegSetValueExW(key.get(), valueName.c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(text.c_str()), bytes) == ERROR_SUCCESS;
+}
+
+bool RegistryAccess::WriteDword(const std::wstring& keyPath, const std::wstring& valueName,
+                                uint32_t number) const {
+    const UniqueRegistryKey key = OpenKeyPath(keyPath);
+    if (!key) return false;
+    const DWORD data = number;
+    return RegSetValueExW(key.get(), valueName.c_str(), 0, REG_DWORD,
+                          reinterpret_cast<const BYTE*>(&data), sizeof data) == ERROR_SUCCESS;
+}
+
+bool RegistryAccess::DeleteKey(const std::wstring& path) const {
+    std::wstring keyPath;
+    std::wstring name;
+    if (!SplitRegistryItemPath(path, keyPath, name)) return false;
+    const UniqueRegistryKey key = OpenKeyPath(keyPath);
+    if (!key) return false;
+    const LONG result = RegDeleteKeyW(key.get(), name.c_str());
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+}
+
+bool RegistryAccess::DeleteValue(const std::wstring& path) const {
+    std::wstring keyPath;
+    std::wstring name;
+    if (!SplitRegistryItemPath(path, keyPath, name)) return false;
+    const UniqueRegistryKey key = OpenKeyPath(keyPath);
+    if (!key) return false;
+    const LONG result = RegDeleteValueW(key.get(), name.c_str());
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+}

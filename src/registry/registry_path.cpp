@@ -1,0 +1,76 @@
+#include "registry/registry_path.h"
+
+#include "common/text.h"
+
+namespace {
+
+struct RootName {
+    const wchar_t* name;
+    RegistryRoot root;
+};
+
+// Tried in this order; the first name that is a prefix of the path wins.
+constexpr RootName kRootNames[] = {
+    {L"HKEY_LOCAL_MACHINE", RegistryRoot::LocalMachine},
+    {L"HKEY_CURRENT_USER", RegistryRoot::CurrentUser},
+    {L"HKEY_CLASSES_ROOT", RegistryRoot::ClassesRoot},
+    {L"HKEY_USERS", RegistryRoot::Users},
+    {L"HKEY_PERFORMANCE_DATA", RegistryRoot::PerformanceData},
+    {L"HKEY_CURRENT_CONFIG", RegistryRoot::CurrentConfig},
+    {L"HKEY_DYN_DATA", RegistryRoot::DynData},
+};
+
+}  // namespace
+
+RegistryRoot RegistryRootFromPath(const std::wstring& path) {
+    for (const RootName& entry : kRootNames) {
+        if (StartsWith(path, entry.name)) return entry.root;
+    }
+    return RegistryRoot::None;
+}
+
+bool SplitRegistryKeyPath(const std::wstring& path, RegistryRoot& root,
+                          std::vector<std::wstring>& keyNames) {
+    root = RegistryRoot::None;
+    keyNames.clear();
+    const RegistryRoot found = RegistryRootFromPath(path);
+    if (found == RegistryRoot::None) return false;
+
+    const size_t firstBackslash = path.find(L'\\');
+    if (firstBackslash == std::wstring::npos) {
+        // Only the bare root name names the root; otherwise the whole text would become
+        // the name of a key created below the root.
+        for (const RootName& entry : kRootNames) {
+            if (entry.root == found && path == entry.name) {
+                root = found;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<std::wstring> names;
+    size_t start = firstBackslash + 1;
+    while (start < path.size()) {
+        const size_t end = path.find(L'\\', start);
+        const size_t stop = end == std::wstring::npos ? path.size() : end;
+        if (stop == start) return false;  // two backslashes in a row
+        names.push_back(path.substr(start, stop - start));
+        if (end == std::wstring::npos) break;
+        start = end + 1;  // past the end when the path ends with its one trailing backslash
+    }
+    root = found;
+    keyNames = std::move(names);
+    return true;
+}
+
+bool SplitRegistryItemPath(const std::wstring& path, std::wstring& keyPath,
+                           std::wstring& itemName) {
+    const size_t lastBackslash = path.rfind(L'\\');
+    if (lastBackslash == std::wstring::npos) return false;
+    std::wstring name = TrimWhiteSpace(path.substr(lastBackslash + 1));
+    if (name.empty()) return false;
+    keyPath = TrimWhiteSpace(path.substr(0, lastBackslash));
+    itemName = std::move(name);
+    return true;
+}

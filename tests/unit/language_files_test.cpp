@@ -1,0 +1,76 @@
+// The language files shipped in example/ load completely: every line the program uses
+// is there, and the format texts hold exactly the one "%s" they are filled with.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/file_bytes.h"
+#include "common/text.h"
+#include "language/language_file.h"
+
+#ifndef SETUP_EXAMPLE_FOLDER
+#error "SETUP_EXAMPLE_FOLDER must name the example folder (tests/unit/CMakeLists.txt)"
+#endif
+
+namespace {
+
+std::vector<size_t> UsedLines() {
+    std::vector<size_t> lines = {249, 318, 338, 363, 364, 366};
+    for (size_t n = 320; n <= 334; ++n) {
+        if (n != 331) lines.push_back(n);
+    }
+    for (size_t n = 340; n <= 361; ++n) {
+        if (n != 349 && n != 355) lines.push_back(n);
+    }
+    for (size_t n = 368; n <= 370; ++n) lines.push_back(n);
+    return lines;
+}
+
+LanguageTable LoadShipped(const std::wstring& language, std::wstring& text) {
+    const std::wstring path = Utf8ToWide(SETUP_EXAMPLE_FOLDER) + L"Text - " + language + L".csv";
+    std::vector<unsigned char> bytes;
+    EXPECT_TRUE(ReadWholeFile(path, FileSharing::ShareAll, bytes)) << WideToUtf8(path);
+    text = DecodeLanguageBytes(bytes);
+    LanguageTable table;
+    uint32_t missingFrom = 0;
+    EXPECT_TRUE(ParseLanguageText(text, table, missingFrom)) << missingFrom;
+    return table;
+}
+
+size_t Count(const std::wstring& text, const std::wstring& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(ShippedLanguageFiles, HoldEveryLineTheProgramUses) {
+    for (const std::wstring language : {L"English", L"German"}) {
+        std::wstring text;
+        const LanguageTable table = LoadShipped(language, text);
+        EXPECT_EQ(table.Size(), 371u) << WideToUtf8(language);
+        for (const size_t n : UsedLines()) {
+            const std::wstring& line = table.Line(n);
+            EXPECT_FALSE(line.empty()) << WideToUtf8(language) << " line " << n;
+            const bool isFormat = n == 320 || n == 332 || n == 334;
+            EXPECT_EQ(Count(line, L"%"), isFormat ? 1u : 0u) << WideToUtf8(language) << " " << n;
+            if (isFormat) {
+                EXPECT_EQ(Count(line, L"%s"), 1u) << WideToUtf8(language) << " " << n;
+            }
+        }
+    }
+}
+
+TEST(ShippedLanguageFiles, GermanIsUtf16WithExactUmlauts) {
+    std::wstring text;
+    const LanguageTable table = LoadShipped(L"German", text);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text[0], L'\xFEFF');
+    EXPECT_NE(table.Line(322).find(L"unterst\x00FCtzt"), std::wstring::npos)
+        << WideToUtf8(table.Line(322));
+    EXPECT_EQ(table.Line(370), L"Ordner \x00E4ndern");
+}
+
+}  // namespace
