@@ -17,19 +17,25 @@ public:
     // Reads GetProgramFolder() + "Setup.eif", decrypts it, strips comments, expands
     // placeholders and checks that the key "End" has the value "End".
     bool Load();
-    // The same for a file at any path (used by Load, the packer's check and tests).
+    // The same for a file at any path, with the program's key or another one (the
+    // packer's check and the tests use their own keys).
     bool LoadFile(const std::wstring& path);
+    bool LoadFile(const std::wstring& path, const std::string& privateKeyHex);
     // The steps after the decryption: takes the plaintext as the description text,
     // strips comments, expands placeholders and runs the "End" check.
     bool LoadText(const std::wstring& plaintext);
 
     const std::wstring& GetDescriptionText() const { return text_; }
+    // Sets the text as it stands, without any of the load steps (for checks and tests).
+    void SetDescriptionText(const std::wstring& text) { text_ = text; }
 
     // Position just behind "[" + name + "]" at its first occurrence, or -1.
     int FindKey(const std::wstring& name) const;
     // Item `item` (0 = first) of the key's trimmed value block; empty when absent.
     std::wstring GetValue(const std::wstring& name, int item) const;
     void StripComments();
+    // Replaces each "$name$" by a folder or by item 0 of the named key. A placeholder
+    // cycle gives empty text; limits on length and work bound any other nesting.
     void ExpandPlaceholders();
 
     std::wstring GetApplicationTitle() const;
