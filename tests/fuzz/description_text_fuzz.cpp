@@ -1,0 +1,107 @@
+// The description text from any bytes, as Load sees it after the decryption: comment
+// stripping, placeholder expansion with folders of the fuzzer's choosing, the "End"
+// check, every accessor and every list iterator walked to its end.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "description/ansi_text.h"
+#include "description/setup_description.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+// Folders as the platform might give them, dollar signs and all.
+class FuzzedFolders : public SetupDescription {
+public:
+    std::wstring folders[5] = {L"C:\\Program Files", L"C:\\Temp\\", L"C:\\Desktop",
+                               L"C:\\Documents", L"C:\\Start Menu\\$Desktop Folder$"};
+
+    std::wstring GetProgramFilesFolder() const override { return folders[0]; }
+    std::wstring GetTempFolder() const override { return folders[1]; }
+    std::wstring GetDesktopFolder() const override { return folders[2]; }
+    std::wstring GetDocumentsFolder() const override { return folders[3]; }
+    std::wstring GetStartMenuFolder() const override { return folders[4]; }
+};
+
+// Up to five zero-separated folder texts come first when the input holds at least five
+// zero bytes; the rest is the description's ANSI text.
+std::string TakeFolders(const std::string& input, FuzzedFolders& description) {
+    size_t from = 0;
+    std::wstring folders[5];
+    for (std::wstring& folder : folders) {
+        const size_t zero = input.find('\0', from);
+        if (zero == std::string::npos) return input;
+        folder = AnsiToWide(input.substr(from, zero - from));
+        from = zero + 1;
+    }
+    for (int i = 0; i < 5; ++i) description.folders[i] = folders[i];
+    return input.substr(from);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedFolders description;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::string ansi = TakeFolders(input, description);
+    // Load stops the plaintext at its first zero byte.
+    const std::wstring plaintext = AnsiToWide(ansi.substr(0, ansi.find('\0')));
+
+    const bool loaded = description.LoadText(plaintext);
+    Require(loaded == (description.GetValue(L"End", 0) == L"End"));
+
+    for (int item = 0; item < 3; ++item) description.GetValue(L"Install Folder", item);
+    description.GetValue(L"", 0);
+    description.GetApplicationTitle();
+    description.GetApplicationVersionShort();
+    description.GetApplicationVersionLong();
+    description.GetScreenshotPath();
+    description.GetScreenshotFilename();
+    description.GetWebsiteHome();
+    description.GetEmail();
+    description.GetPublisher();
+    description.GetSetupDialogTitle();
+    description.GetSetupFilename();
+    description.GetApplicationFilename();
+    description.GetAcrobatFilename();
+    description.GetAcrobatVersion();
+    description.GetLanguageRegKey();
+    description.GetDocumentsFolder();
+    const std::wstring folder = description.GetInstallFolder();
+    description.SetInstallFolder(L"D:\\Chosen");
+    Require(description.GetInstallFolder() == L"D:\\Chosen");
+    description.SetInstallFolder(L"");
+    Require(description.GetInstallFolder() == folder);
+
+    // Each iteration delivers at most one item per line of the text, so it ends.
+    const size_t bound = description.GetDescriptionText().size() + 2;
+    size_t steps = 0;
+    std::wstring item;
+    for (bool more = description.GetFirstRegistryValueToUninstall(item); more;
+         more = description.GetNextRegistryValueToUninstall(item)) {
+        Require(!item.empty() && ++steps < bound);
+    }
+    std::wstring type, keyPath, valueName, value;
+    steps = 0;
+    for (bool more = description.GetFirstUninstallRegistrySetting(type, keyPath, valueName, value);
+         more; more = description.GetNextUninstallRegistrySetting(type, keyPath, valueName, value)) {
+        Require(++steps < bound);
+    }
+    std::wstring path, shortcut;
+    steps = 0;
+    for (bool more = description.GetFirstApplicationFile(path, shortcut); more;
+         more = description.GetNextApplicationFile(path, shortcut)) {
+        Require(!path.empty() && ++steps < bound);
+    }
+    steps = 0;
+    for (bool more = description.GetFirstDataFile(path, shortcut); more;
+         more = description.GetNextDataFile(path, shortcut)) {
+        Require(!path.empty() && ++steps < bound);
+    }
+    return 0;
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (tests/fuzz) with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs each of them in turn for the given time.
+#   tools/fuzz.sh [seconds per target, default 60] [target ...]
+# Prints per target the executions, the speed and whether it found anything; a find is
+# kept as $build/fuzz/artifacts/<target>-crash-... and the script then exits with 1.
+# New inputs grow $build/fuzz/corpus/<target>, seeded from tests/fuzz/corpus/<target>;
+# $build/fuzz/totals.txt adds up the executions of every run.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${SETUP_BUILD_DIR:-$root/build}/fuzz"
+seconds="${1:-60}"
+shift || true
+all_targets=(command_line_fuzz language_file_fuzz description_text_fuzz description_file_fuzz
+             description_blocks_fuzz)
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
+
+cmake -S "$root" -B "$build" -DSETUP_FUZZ=ON -DSETUP_BUILD_TESTS=OFF \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 2
+nice -n 19 cmake --build "$build" -j2 --target "${targets[@]}" >/dev/null || exit 2
+
+mkdir -p "$build/artifacts" "$build/logs"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+found=0
+printf '%-26s %12s %8s %9s %16s  %s\n' target executions seconds exec/s "all runs" result
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  log="$build/logs/$target.log"
+  start=$(date +%s)
+  # One process at a time, at the lowest priority: the machine is shared.
+  nice -n 19 "$build/tests/fuzz/$target" "$corpus" "$root/tests/fuzz/corpus/$target" \
+    -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$target-" >"$log" 2>&1
+  status=$?
+  elapsed=$(( $(date +%s) - start ))
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  runs=${runs:-0}
+  echo "$target $runs $elapsed" >>"$build/totals.txt"
+  total=$(awk -v t="$target" '$1 == t { s += $2 } END { print s + 0 }' "$build/totals.txt")
+  if [ $status -eq 0 ] && ! grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$log"; then
+    result="nothing found"
+  else
+    result="FOUND (exit $status): see $log"
+    found=1
+  fi
+  printf '%-26s %12s %8s %9s %16s  %s\n' "$target" "$runs" "$elapsed" "${speed:-?}" "$total" "$result"
+done
+exit $found
