@@ -117,6 +117,26 @@ TEST_F(DescriptionFile, AFlippedByteInAnyBlockIsRefused) {
     }
 }
 
+TEST_F(DescriptionFile, ABlockTheKeyCannotProcessKeepsTheBlocksBeforeIt) {
+    // All bits set is beyond the modulus: Crypto++ throws instead of reporting a bad
+    // coding, and what was decrypted before stays for the "End" check.
+    const Bytes beyondModulus(128, 0xFF);
+    Bytes file = PackEach({"[A]x", "[B]y"});
+    std::copy(beyondModulus.begin(), beyondModulus.end(), file.end() - 128);
+    std::string plaintext;
+    ASSERT_TRUE(DecryptDescriptionBytes(file, privateKey_, plaintext));
+    EXPECT_EQ(plaintext, "[A]x");
+
+    // The packer ends on a full block, so the end of the text and its "End" key are in
+    // the last block: losing any block this way fails the load.
+    const Bytes packed = Pack(kText);
+    for (size_t block = 0; block < 3; ++block) {
+        Bytes damaged = packed;
+        std::copy(beyondModulus.begin(), beyondModulus.end(), damaged.begin() + 14 + 128 * block);
+        EXPECT_FALSE(Loads(damaged)) << block;
+    }
+}
+
 TEST_F(DescriptionFile, EveryTruncationIsRefused) {
     const Bytes good = Pack(kText);
     for (size_t length = 0; length < good.size(); ++length) {
@@ -166,7 +186,11 @@ TEST_F(DescriptionFile, LoadFileReadsTheFileAndKeepsTheTextOnFailure) {
     EXPECT_EQ(description.GetValue(L"Caf\u00E9", 0), L"\u20AC 5");
     const std::wstring loaded = description.GetDescriptionText();
     EXPECT_FALSE(description.LoadFile(Utf8ToWide(path + ".missing"), privateKey_));
-    EXPECT_FALSE(description.LoadFile(Utf8ToWide(path)));  // packed for another key
+    out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs("10VnoitpyrcnX", out);
+    std::fclose(out);
+    EXPECT_FALSE(description.LoadFile(Utf8ToWide(path), privateKey_));
     EXPECT_EQ(description.GetDescriptionText(), loaded);
     std::remove(path.c_str());
 }

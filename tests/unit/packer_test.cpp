@@ -46,11 +46,20 @@ TEST(Packer, KeyPairHasTheProgramsKeyForm) {
                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'); }));
     EXPECT_EQ(privateHex.substr(0, 8), "30820273");  // SEQUENCE of 627 bytes: 631 in all
 
-    // 173 bytes make blocks of 86, 86 and 1 byte.
+    // 173 bytes make blocks of 1, 86 and 86 bytes: the short one first.
     std::vector<unsigned char> file;
-    ASSERT_TRUE(PackDescription(std::string(173, 'x'), publicHex, file, error)) << error;
+    ASSERT_TRUE(PackDescription(std::string(172, 'x') + "y", publicHex, file, error)) << error;
     EXPECT_EQ(file.size(), kDescriptionHeaderLength + 3 * 128);
     EXPECT_EQ(std::string(file.begin(), file.begin() + 14), std::string(kDescriptionMagic, 14));
+    std::string plaintext;
+    ASSERT_TRUE(DecryptDescriptionBytes(file, privateHex, plaintext));
+    EXPECT_EQ(plaintext, std::string(172, 'x') + "y");
+    file.resize(kDescriptionHeaderLength + 128);
+    ASSERT_TRUE(DecryptDescriptionBytes(file, privateHex, plaintext));
+    EXPECT_EQ(plaintext, "x");
+    std::string derivedPublic;
+    ASSERT_TRUE(PublicKeyFromPrivate(privateHex, derivedPublic, error));
+    EXPECT_EQ(derivedPublic, publicHex);
     ASSERT_TRUE(PackDescription("", publicHex, file, error));
     EXPECT_EQ(file.size(), kDescriptionHeaderLength);
 

@@ -50,6 +50,22 @@ bool GenerateKeyPair(std::string& privateKeyHex, std::string& publicKeyHex, std:
     return false;
 }
 
+bool PublicKeyFromPrivate(const std::string& privateKeyHex, std::string& publicKeyHex, std::string& error) {
+    try {
+        CryptoPP::StringSource keySource(privateKeyHex, true, new CryptoPP::HexDecoder);
+        CryptoPP::RSA::PrivateKey privateKey;
+        privateKey.BERDecode(keySource);
+        std::string publicDer;
+        CryptoPP::StringSink publicSink(publicDer);
+        CryptoPP::RSA::PublicKey(privateKey).DEREncode(publicSink);
+        publicKeyHex = ToHex(publicDer);
+        return true;
+    } catch (const CryptoPP::Exception& e) {
+        error = std::string("the private key cannot be read: ") + e.what();
+    }
+    return false;
+}
+
 bool PackBlocks(const std::vector<std::string>& messages, const std::string& publicKeyHex,
                 std::vector<unsigned char>& file, std::string& error) {
     try {
@@ -95,8 +111,13 @@ bool PackDescription(const std::string& ansiText, const std::string& publicKeyHe
         error = "the public key is too small to carry any text";
         return false;
     }
+    // The short chunk goes first, so the last block is a full one and holds the end of
+    // the text with its "End" key. A block that the key cannot even process keeps the
+    // blocks before it, and the "End" check must then fail, also for the last block.
     std::vector<std::string> messages;
-    for (size_t at = 0; at < ansiText.size(); at += chunk) messages.push_back(ansiText.substr(at, chunk));
+    const size_t first = ansiText.size() % chunk;
+    if (first > 0) messages.push_back(ansiText.substr(0, first));
+    for (size_t at = first; at < ansiText.size(); at += chunk) messages.push_back(ansiText.substr(at, chunk));
     return PackBlocks(messages, publicKeyHex, file, error);
 }
 

@@ -10,12 +10,16 @@
 // X.509 SubjectPublicKeyInfo DER.
 bool GenerateKeyPair(std::string& privateKeyHex, std::string& publicKeyHex, std::string& error);
 
+// The public key (hexadecimal X.509 DER) that belongs to a private key (hexadecimal PKCS#8).
+bool PublicKeyFromPrivate(const std::string& privateKeyHex, std::string& publicKeyHex, std::string& error);
+
 // Header followed by one RSAES-OAEP (SHA-1) block per message. Each message must fit
 // one block (at most 86 bytes for a 1024-bit key).
 bool PackBlocks(const std::vector<std::string>& messages, const std::string& publicKeyHex,
                 std::vector<unsigned char>& file, std::string& error);
 
-// Splits the ANSI text into chunks of the largest message a block holds and packs them.
+// Splits the ANSI text into chunks of the largest message a block holds, the shorter
+// remainder first, and packs them.
 // A zero byte would end the text early, so a text that holds one is refused.
 bool PackDescription(const std::string& ansiText, const std::string& publicKeyHex,
                      std::vector<unsigned char>& file, std::string& error);
