@@ -1,0 +1,36 @@
+// GoogleTest helpers for the end-to-end tests: a fixture that starts every test from a
+// known state, and assertions over the harness's bounded waits.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness/example_package.h"
+#include "harness/harness.h"
+
+namespace e2e {
+
+// Deletes HKCU\Software\Varore's Projects and the example's uninstall key before and
+// after each test; ends a started Setup.exe that is still running.
+class SetupTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts Setup.exe of the copy with the arguments; fails the test when it cannot.
+    void Start(Process& process, const PackageCopy& copy, const std::wstring& arguments = L"");
+    // The setup dialog of the process, or a test failure after the bounded wait.
+    HWND Dialog(const Process& process);
+    // The process's exit code, or a test failure when it does not end in time.
+    DWORD ExitCode(Process& process);
+    // The next message box of the process (other than `except`), read.
+    MessageBoxInfo NextMessageBox(const Process& process, HWND except, HWND* box = nullptr);
+
+    static void ResetState();
+    // The Program Files folder as the platform names it for this (32-bit) program.
+    static std::wstring ProgramFilesFolder();
+    std::wstring RememberedLanguage() const;
+};
+
+}  // namespace e2e

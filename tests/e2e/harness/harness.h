@@ -1,0 +1,186 @@
+// End-to-end harness: runs the real Setup.exe under Wine and observes it from outside,
+// as a person or the system would: its windows and their controls, message boxes,
+// the registry, the files, the process's end and exit code.
+//
+// Every wait is bounded (kWaitMs unless given) and reports what it waited for when it
+// runs out; the gtest helpers in e2e_test.h turn that into a test failure.
+//
+// Windows of another process are read through messages that the system marshals
+// across processes for the standard controls: WM_GETTEXT, BM_GETCHECK, LB_GETTEXT,
+// LB_GETCURSEL, PBM_GETPOS, PBM_GETRANGE. Buttons are pressed with BM_CLICK, posted,
+// so that a handler that opens a message box never blocks the test.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+inline constexpr DWORD kWaitMs = 20000;
+
+// ---- Files and folders ------------------------------------------------------------
+
+// The example package (Setup.exe, Setup.eif, language files, screenshot, application),
+// a Windows path, from the compile definition SETUP_E2E_PACKAGE_DIR.
+std::wstring PackageFolder();
+// The temporary folder with a trailing backslash.
+std::wstring TempFolder();
+// Path joined with one backslash between the parts.
+std::wstring Join(const std::wstring& folder, const std::wstring& name);
+
+bool FileExists(const std::wstring& path);
+bool FolderExists(const std::wstring& path);
+// Creates every missing folder of the path.
+bool CreateFolderTree(const std::wstring& path);
+// Copies the files and folders of `from` into `to` (created), recursively.
+bool CopyFolderTree(const std::wstring& from, const std::wstring& to);
+// Removes the folder with everything in it (read-only files included); true when gone.
+bool RemoveFolderTree(const std::wstring& path);
+bool WriteBytes(const std::wstring& path, const std::string& bytes);
+bool ReadBytes(const std::wstring& path, std::string& bytes);
+
+// A fresh copy of the example package in a folder of its own, removed again at the
+// end of the test. Variations are made on the copy (RemoveFile, WriteFile).
+class PackageCopy {
+public:
+    // `folder`: where the copy goes; removed first when it exists. Empty: a folder
+    // named after `name` under the temporary folder.
+    explicit PackageCopy(const std::wstring& name, const std::wstring& folder = L"");
+    ~PackageCopy();
+    PackageCopy(const PackageCopy&) = delete;
+    PackageCopy& operator=(const PackageCopy&) = delete;
+
+    bool Ok() const { return ok_; }  // false when the copy could not be made
+    const std::wstring& Folder() const { return folder_; }
+    std::wstring Path(const std::wstring& name) const { return Join(folder_, name); }
+    std::wstring SetupPath() const { return Path(L"Setup.exe"); }
+    bool RemoveFile(const std::wstring& name) const;
+    bool WriteFile(const std::wstring& name, const std::string& bytes) const;
+
+private:
+    std::wstring folder_;
+    bool ok_ = false;
+};
+
+// The lines of a language file as the test reads it, independent of the program:
+// "<number>;<text>[;...]" per line, the text trimmed; line n at index n.
+std::vector<std::wstring> ReadLanguageLines(const std::wstring& path);
+
+// ---- Registry ---------------------------------------------------------------------
+
+// Deletes a key with all its subkeys and values; true when it is gone.
+bool DeleteRegistryTree(HKEY root, const std::wstring& subKey);
+bool RegistryKeyExists(HKEY root, const std::wstring& subKey);
+// A REG_SZ value; false when the key or value is missing or not a string.
+bool ReadRegistryString(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                        std::wstring& value);
+bool WriteRegistryString(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                         const std::wstring& value);
+
+// ---- Processes --------------------------------------------------------------------
+
+// A started program; ended (TerminateProcess) at destruction if it still runs.
+class Process {
+public:
+    Process() = default;
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // Starts `program` with `arguments` (appended after the quoted program path), in
+    // the program's folder.
+    bool Start(const std::wstring& program, const std::wstring& arguments = L"");
+    DWORD Id() const { return id_; }
+    bool Running() const;
+    // True when the process ended within the time; its exit code in `exitCode`.
+    bool WaitForExit(DWORD& exitCode, DWORD timeoutMs = kWaitMs);
+    void Terminate();
+
+private:
+    HANDLE process_ = nullptr;
+    DWORD id_ = 0;
+};
+
+// ---- Windows ----------------------------------------------------------------------
+
+// Visible top-level windows of the dialog class #32770 that belong to the process.
+std::vector<HWND> DialogWindows(DWORD processId);
+// Waits for a top-level #32770 window of the process with this caption (exact).
+HWND WaitForDialog(DWORD processId, const std::wstring& caption, DWORD timeoutMs = kWaitMs);
+// Waits for a top-level #32770 window of the process other than `except`: a message box.
+HWND WaitForMessageBox(DWORD processId, HWND except = nullptr, DWORD timeoutMs = kWaitMs);
+// True when no #32770 window other than `except` appears within the time.
+bool NoMessageBoxWithin(DWORD processId, HWND except, DWORD timeMs);
+
+std::wstring WindowText(HWND window);
+HWND Control(HWND dialog, int id);
+std::wstring ControlText(HWND dialog, int id);
+bool ControlEnabled(HWND dialog, int id);
+bool ControlVisible(HWND dialog, int id);
+// BST_UNCHECKED (0), BST_CHECKED (1), BST_INDETERMINATE (2); -1 when unanswered.
+int CheckState(HWND dialog, int id);
+std::vector<std::wstring> ListEntries(HWND dialog, int id);
+int ListSelection(HWND dialog, int id);  // LB_ERR (-1) when nothing is selected
+int ProgressPosition(HWND dialog, int id);
+void ProgressRange(HWND dialog, int id, int& low, int& high);
+// The control's rectangle in the dialog's client coordinates.
+RECT ControlRect(HWND dialog, int id);
+// Window class name of a control.
+std::wstring ClassOf(HWND window);
+
+// Posts BM_CLICK to the control (the button acts as if clicked).
+bool Click(HWND dialog, int id);
+// Selects entry `index` of a list box and notifies the dialog (LBN_SELCHANGE), as a
+// click on the entry does.
+bool SelectListEntry(HWND dialog, int id, int index);
+// The Escape key, through the dialog manager of the dialog's thread.
+bool PressEscape(HWND dialog);
+// The close box: WM_SYSCOMMAND with SC_CLOSE.
+bool PressCloseBox(HWND dialog);
+
+// ---- Message boxes ----------------------------------------------------------------
+
+enum class MessageIcon { None, Exclamation, Information, Question, Error };
+const char* IconName(MessageIcon icon);
+
+struct MessageBoxInfo {
+    std::wstring caption;
+    std::wstring text;                  // the static text (id 0xFFFF)
+    std::vector<int> buttons;           // IDOK, IDCANCEL, IDYES, ... present in the box
+    MessageIcon icon = MessageIcon::None;
+};
+// Reads the box. The icon is recognised by its pixels on the screen, compared with
+// the system icons drawn here.
+MessageBoxInfo ReadMessageBox(HWND box);
+// Presses a button of the box (IDOK, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE, ...).
+bool AnswerMessageBox(HWND box, int button);
+// True when the window is gone within the time.
+bool WaitForWindowGone(HWND window, DWORD timeoutMs = kWaitMs);
+
+// ---- Screen -----------------------------------------------------------------------
+
+// The whole screen (or the window's rectangle when given) as a 24-bit BMP file.
+bool SaveScreenshot(const std::wstring& path, HWND window = nullptr);
+
+// Handles the messages of the test's own windows (activation changes need it).
+void PumpMessages();
+
+// Waits in small steps until `condition` is true or the time is up; the test's own
+// messages are handled meanwhile.
+template <typename Condition>
+bool WaitUntil(Condition condition, DWORD timeoutMs = kWaitMs) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+        PumpMessages();
+        if (condition()) return true;
+        if (GetTickCount64() >= end) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+}
+
+// Text for failure messages.
+std::string Narrow(const std::wstring& text);
+
+}  // namespace e2e
