@@ -6,29 +6,30 @@
 namespace {
 
 const wchar_t kWindowClass[] = L"ExampleViewerWindow";
-const wchar_t kLine[] = L"Example Viewer " EXAMPLE_VERSION_LONG L": an example application of the setup.";
+const wchar_t kLine[] =
+    L"Example Viewer " EXAMPLE_VERSION_LONG L": an example application of the setup.";
 UINT runningCheckMessage = 0;
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (runningCheckMessage != 0 && message == runningCheckMessage) return BROADCAST_QUERY_DENY;
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        RECT client;
-        GetClientRect(window, &client);
-        DrawTextW(dc, kLine, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window, &paint);
+            RECT client;
+            GetClientRect(window, &client);
+            DrawTextW(dc, kLine, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_CLOSE:
+            DestroyWindow(window);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -45,8 +46,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     windowClass.lpszClassName = kWindowClass;
     if (!RegisterClassW(&windowClass)) return 1;
 
-    HWND window = CreateWindowExW(0, kWindowClass, EXAMPLE_MESSAGE_NAME, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, 480, 160, nullptr, nullptr, instance, nullptr);
+    HWND window =
+        CreateWindowExW(0, kWindowClass, EXAMPLE_MESSAGE_NAME, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                        CW_USEDEFAULT, 480, 160, nullptr, nullptr, instance, nullptr);
     if (!window) return 1;
     ShowWindow(window, show);
     UpdateWindow(window);

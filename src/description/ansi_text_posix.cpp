@@ -17,7 +17,8 @@ std::wstring AnsiToWide(const std::string& text) {
     out.reserve(text.size());
     for (const char c : text) {
         const unsigned char byte = static_cast<unsigned char>(c);
-        out.push_back(byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : static_cast<wchar_t>(byte));
+        out.push_back(byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80]
+                                                  : static_cast<wchar_t>(byte));
     }
     return out;
 }

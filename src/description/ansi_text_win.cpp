@@ -21,8 +21,10 @@ bool WideToAnsi(const std::wstring& text, std::string& out) {
     if (text.size() > INT_MAX) return false;
     const int length = static_cast<int>(text.size());
     BOOL usedDefault = FALSE;
-    const int needed = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, &usedDefault);
+    const int needed =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, &usedDefault);
     if (needed <= 0 || usedDefault) return false;
     out.assign(static_cast<size_t>(needed), '\0');
-    return WideCharToMultiByte(CP_ACP, 0, text.data(), length, &out[0], needed, nullptr, nullptr) == needed;
+    return WideCharToMultiByte(CP_ACP, 0, text.data(), length, &out[0], needed, nullptr, nullptr) ==
+           needed;
 }

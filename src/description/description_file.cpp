@@ -10,8 +10,8 @@
 
 #include "common/file_bytes.h"
 
-bool DecryptDescriptionBytes(const std::vector<unsigned char>& file, const std::string& privateKeyHex,
-                             std::string& plaintext) {
+bool DecryptDescriptionBytes(const std::vector<unsigned char>& file,
+                             const std::string& privateKeyHex, std::string& plaintext) {
     // The magic is ASCII, which every ANSI code page maps to itself, so comparing the
     // bytes up to the first zero byte is comparing the converted text. A file too short
     // to hold the zero byte behind the magic is refused with it.
@@ -34,8 +34,8 @@ bool DecryptDescriptionBytes(const std::vector<unsigned char>& file, const std::
         if (blockLength == 0) return false;
 
         // Room for n blocks, n rounded half up, and a terminating zero.
-        const size_t blocks =
-            static_cast<size_t>(static_cast<double>(bodyLength) / static_cast<double>(blockLength) + 0.5);
+        const size_t blocks = static_cast<size_t>(
+            static_cast<double>(bodyLength) / static_cast<double>(blockLength) + 0.5);
         try {
             output.assign(maxMessage * blocks + 1, '\0');
         } catch (const std::bad_alloc&) {
@@ -50,8 +50,9 @@ bool DecryptDescriptionBytes(const std::vector<unsigned char>& file, const std::
                 return false;
             }
             CryptoPP::AutoSeededRandomPool random(false, 32);
-            const CryptoPP::DecodingResult result = decryptor.Decrypt(
-                random, body + offset, blockLength, reinterpret_cast<CryptoPP::byte*>(&output[produced]));
+            const CryptoPP::DecodingResult result =
+                decryptor.Decrypt(random, body + offset, blockLength,
+                                  reinterpret_cast<CryptoPP::byte*>(&output[produced]));
             if (!result.isValidCoding) return false;  // discards what was decrypted before
             produced += result.messageLength;
         }

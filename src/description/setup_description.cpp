@@ -30,7 +30,9 @@ struct InsertedRange {
 
 }  // namespace
 
-bool SetupDescription::Load() { return LoadFile(GetProgramFolder() + L"Setup.eif"); }
+bool SetupDescription::Load() {
+    return LoadFile(GetProgramFolder() + L"Setup.eif");
+}
 
 bool SetupDescription::LoadFile(const std::wstring& path) {
     return LoadFile(path, kSetupPrivateKeyHex);
@@ -62,7 +64,8 @@ std::wstring SetupDescription::GetValue(const std::wstring& name, int item) cons
     if (begin < 0 || item < 0) return std::wstring();
     size_t end = text_.find(L'[', static_cast<size_t>(begin));
     if (end == std::wstring::npos) end = text_.size();
-    const std::wstring block = TrimWhiteSpace(text_.substr(static_cast<size_t>(begin), end - begin));
+    const std::wstring block =
+        TrimWhiteSpace(text_.substr(static_cast<size_t>(begin), end - begin));
 
     // Item i starts one behind the end of item i - 1; the end of item -1 is -1.
     size_t itemBegin = 0;
@@ -141,7 +144,9 @@ void SetupDescription::ExpandPlaceholders() {
     }
 }
 
-std::wstring SetupDescription::GetApplicationTitle() const { return GetValue(L"Application title", 0); }
+std::wstring SetupDescription::GetApplicationTitle() const {
+    return GetValue(L"Application title", 0);
+}
 std::wstring SetupDescription::GetApplicationVersionShort() const {
     return GetValue(L"Application version short", 0);
 }
@@ -154,22 +159,40 @@ std::wstring SetupDescription::GetScreenshotPath() const {
 std::wstring SetupDescription::GetScreenshotFilename() const {
     return GetValue(L"Application screenshot", 0);
 }
-std::wstring SetupDescription::GetWebsiteHome() const { return GetValue(L"Website Home", 0); }
-std::wstring SetupDescription::GetEmail() const { return GetValue(L"E-mail", 0); }
-std::wstring SetupDescription::GetPublisher() const { return GetValue(L"Publisher", 0); }
-std::wstring SetupDescription::GetSetupDialogTitle() const { return GetValue(L"Setup dialog title", 0); }
+std::wstring SetupDescription::GetWebsiteHome() const {
+    return GetValue(L"Website Home", 0);
+}
+std::wstring SetupDescription::GetEmail() const {
+    return GetValue(L"E-mail", 0);
+}
+std::wstring SetupDescription::GetPublisher() const {
+    return GetValue(L"Publisher", 0);
+}
+std::wstring SetupDescription::GetSetupDialogTitle() const {
+    return GetValue(L"Setup dialog title", 0);
+}
 std::wstring SetupDescription::GetInstallFolder() const {
     return installFolderOverride_.empty() ? GetValue(L"Install Folder", 0) : installFolderOverride_;
 }
-std::wstring SetupDescription::GetSetupFilename() const { return GetValue(L"Setup Filename", 0); }
+std::wstring SetupDescription::GetSetupFilename() const {
+    return GetValue(L"Setup Filename", 0);
+}
 std::wstring SetupDescription::GetApplicationFilename() const {
     return GetValue(L"Application Filename", 0);
 }
-std::wstring SetupDescription::GetAcrobatFilename() const { return GetValue(L"Acrobat Filename", 0); }
-std::wstring SetupDescription::GetAcrobatVersion() const { return GetValue(L"Acrobat version", 0); }
-std::wstring SetupDescription::GetLanguageRegKey() const { return GetValue(L"Language RegKey", 0); }
+std::wstring SetupDescription::GetAcrobatFilename() const {
+    return GetValue(L"Acrobat Filename", 0);
+}
+std::wstring SetupDescription::GetAcrobatVersion() const {
+    return GetValue(L"Acrobat version", 0);
+}
+std::wstring SetupDescription::GetLanguageRegKey() const {
+    return GetValue(L"Language RegKey", 0);
+}
 
-void SetupDescription::SetInstallFolder(const std::wstring& folder) { installFolderOverride_ = folder; }
+void SetupDescription::SetInstallFolder(const std::wstring& folder) {
+    installFolderOverride_ = folder;
+}
 
 bool SetupDescription::GetFirstRegistryValueToUninstall(std::wstring& item) {
     uninstallValueCounter_ = 0;
@@ -184,13 +207,15 @@ bool SetupDescription::GetNextRegistryValueToUninstall(std::wstring& item) {
 }
 
 bool SetupDescription::GetFirstUninstallRegistrySetting(std::wstring& type, std::wstring& keyPath,
-                                                        std::wstring& valueName, std::wstring& data) {
+                                                        std::wstring& valueName,
+                                                        std::wstring& data) {
     uninstallSettingCounter_ = 0;
     return GetNextUninstallRegistrySetting(type, keyPath, valueName, data);
 }
 
 bool SetupDescription::GetNextUninstallRegistrySetting(std::wstring& type, std::wstring& keyPath,
-                                                       std::wstring& valueName, std::wstring& data) {
+                                                       std::wstring& valueName,
+                                                       std::wstring& data) {
     std::wstring item = GetValue(kUninstallSettingsKey, uninstallSettingCounter_);
     if (item.empty()) return false;
     if (uninstallSettingCounter_ == 0) {

@@ -6,7 +6,8 @@
 namespace {
 
 const wchar_t kCurrentVersionKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion";
-const wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t kShellFoldersKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr DWORD kFolderBufferLength = 260;
 
 // One folder value from the registry, or empty text. The buffer holds one more zero
@@ -14,13 +15,14 @@ constexpr DWORD kFolderBufferLength = 260;
 // still ends inside the buffer.
 std::wstring QueryFolderValue(HKEY root, const wchar_t* keyPath, const wchar_t* valueName) {
     HKEY opened = nullptr;
-    if (RegOpenKeyExW(root, keyPath, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return std::wstring();
+    if (RegOpenKeyExW(root, keyPath, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
+        return std::wstring();
     const UniqueRegistryKey key(opened);
     wchar_t buffer[kFolderBufferLength + 1] = {};
     DWORD type = 0;  // not looked at
     DWORD size = kFolderBufferLength * sizeof(wchar_t);
-    if (RegQueryValueExW(key.get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
-        ERROR_SUCCESS) {
+    if (RegQueryValueExW(key.get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(buffer),
+                         &size) != ERROR_SUCCESS) {
         return std::wstring();
     }
     return std::wstring(buffer);

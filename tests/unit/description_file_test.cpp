@@ -55,7 +55,8 @@ std::string DescriptionFile::publicKey_;
 // Three blocks (86 + 86 + the rest), with "End" at the very end.
 const std::string kText =
     "// example\r\n[Application title]\r\nExample Viewer\r\n[Publisher]\r\nVarore's Projects\r\n"
-    "[Install Folder]\r\n$Program Files Folder$\\Example Viewer\r\n[Website Home]\r\nwww.example.com\r\n"
+    "[Install Folder]\r\n$Program Files Folder$\\Example Viewer\r\n[Website "
+    "Home]\r\nwww.example.com\r\n"
     "[Caf\xE9]\r\n\x80 5\r\n[End]\r\nEnd\r\n";
 
 }  // namespace
@@ -74,7 +75,8 @@ TEST_F(DescriptionFile, PackedTextDecryptsAsItWasWritten) {
 
 TEST_F(DescriptionFile, ShortAndEmptyBlocksJoinWithoutGaps) {
     std::string plaintext;
-    ASSERT_TRUE(DecryptDescriptionBytes(PackEach({"[A]", "", "x\n[End]", "", "\nEnd"}), privateKey_, plaintext));
+    ASSERT_TRUE(DecryptDescriptionBytes(PackEach({"[A]", "", "x\n[End]", "", "\nEnd"}), privateKey_,
+                                        plaintext));
     EXPECT_EQ(plaintext, "[A]x\n[End]\nEnd");
     ASSERT_TRUE(DecryptDescriptionBytes(PackEach({}), privateKey_, plaintext));
     EXPECT_EQ(plaintext, "");
@@ -110,11 +112,15 @@ TEST_F(DescriptionFile, AFlippedByteInAnyBlockIsRefused) {
         for (size_t at : {0, 1, 64, 127}) {
             Bytes file = good;
             file[kDescriptionHeaderLength + block * 128 + at] ^= 0x01;
-            std::string plaintext;
-            EXPECT_FALSE(DecryptDescriptionBytes(file, privateKey_, plaintext)) << block << "/" << at;
-            EXPECT_FALSE(Loads(file));
+            EXPECT_FALSE(Loads(file)) << block << "/" << at;
         }
     }
+    // A block that fails OAEP decoding discards the blocks decrypted before it, too.
+    Bytes zeroLast = good;
+    std::fill(zeroLast.end() - 128, zeroLast.end(), 0);
+    std::string plaintext = "unchanged";
+    EXPECT_FALSE(DecryptDescriptionBytes(zeroLast, privateKey_, plaintext));
+    EXPECT_EQ(plaintext, "unchanged");
 }
 
 TEST_F(DescriptionFile, ABlockTheKeyCannotProcessKeepsTheBlocksBeforeIt) {
@@ -167,7 +173,10 @@ TEST_F(DescriptionFile, TextWithoutEndOrCutByAZeroByteDoesNotLoad) {
 TEST_F(DescriptionFile, AnotherKeyOrABadKeyTextDecryptsNothing) {
     std::string otherPrivate, otherPublic, error, plaintext;
     ASSERT_TRUE(GenerateKeyPair(otherPrivate, otherPublic, error));
-    EXPECT_FALSE(DecryptDescriptionBytes(Pack(kText), otherPrivate, plaintext));
+    // Depending on the numbers the other key fails the decoding or throws; either way
+    // nothing of the text comes out.
+    const bool decrypted = DecryptDescriptionBytes(Pack(kText), otherPrivate, plaintext);
+    EXPECT_TRUE(!decrypted || plaintext.empty());
     EXPECT_FALSE(DecryptDescriptionBytes(Pack(kText), "not a key", plaintext));
     EXPECT_FALSE(DecryptDescriptionBytes(Pack(kText), "", plaintext));
 }

@@ -90,15 +90,18 @@ TEST(SetupDescription, StripCommentsRemovesUpToTheLineFeed) {
 TEST(SetupDescription, ExpandPlaceholdersInsertsFoldersAndKeyValues) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
         {L"$Program Files Folder$\\Example", L"C:\\Program Files\\Example"},
-        {L"$Temp Folder$x|$Desktop Folder$|$Startmenu Folder$", L"C:\\TEMP\\x|C:\\Desktop|C:\\Start Menu\\Programs"},
+        {L"$Temp Folder$x|$Desktop Folder$|$Startmenu Folder$",
+         L"C:\\TEMP\\x|C:\\Desktop|C:\\Start Menu\\Programs"},
         {L"a$Absent$b", L"ab"},
         {L"a$$b", L"ab"},
         {L"a$b", L"a$b"},
         {L"a$Temp Folder$b$c", L"aC:\\TEMP\\b$c"},
         {L"[program files folder]k\n$program files folder$", L"[program files folder]k\nk"},
         // A key taken before or after its own placeholder was expanded in place.
-        {L"[A]$B$\\x\n[B]$Program Files Folder$\n", L"[A]C:\\Program Files\\x\n[B]C:\\Program Files\n"},
-        {L"[B]$Program Files Folder$\n[A]$B$\\x\n", L"[B]C:\\Program Files\n[A]C:\\Program Files\\x\n"},
+        {L"[A]$B$\\x\n[B]$Program Files Folder$\n",
+         L"[A]C:\\Program Files\\x\n[B]C:\\Program Files\n"},
+        {L"[B]$Program Files Folder$\n[A]$B$\\x\n",
+         L"[B]C:\\Program Files\n[A]C:\\Program Files\\x\n"},
         // The same key twice, and nested, is no cycle.
         {L"[A]$C$-$C$\n[C]c", L"[A]c-c\n[C]c"},
         {L"[A]$B$$B$\n[B]$C$\n[C]c", L"[A]cc\n[B]c\n[C]c"},
@@ -129,7 +132,8 @@ TEST(SetupDescription, ExponentialNestingStopsAtTheLimits) {
     // K0 doubles K1, which doubles K2 ... : 2^40 copies if nothing stopped it.
     std::wstring text = L"[End]\nEnd\n[Big]\n$K0$\n";
     for (int i = 0; i < 40; ++i) {
-        text += L"[K" + std::to_wstring(i) + L"]$K" + std::to_wstring(i + 1) + L"$$K" + std::to_wstring(i + 1) + L"$\n";
+        text += L"[K" + std::to_wstring(i) + L"]$K" + std::to_wstring(i + 1) + L"$$K" +
+                std::to_wstring(i + 1) + L"$\n";
     }
     text += L"[K40]0123456789\n";
     const auto start = std::chrono::steady_clock::now();
@@ -162,9 +166,11 @@ TEST(SetupDescription, AccessorsReadTheirKeys) {
     ASSERT_TRUE(description.LoadText(
         L"// example\n[Application title]\nExample Viewer\n[Application version short]\n1.2\n"
         L"[Application version long]\n1.2.3\n[Application screenshot]\nshot.bmp\n[Website Home]\n"
-        L"www.example.com\n[E-mail]\na@example.com\n[Publisher]\nVarore\n[Setup dialog title]\nSetup\n"
+        L"www.example.com\n[E-mail]\na@example.com\n[Publisher]\nVarore\n[Setup dialog "
+        L"title]\nSetup\n"
         L"[Install Folder]\n$Program Files Folder$\\Example Viewer   // default folder\n"
-        L"[Setup Filename]\nSetup.exe\n[Application Filename]\nViewer.exe\n[Acrobat Filename]\nAR.exe\n"
+        L"[Setup Filename]\nSetup.exe\n[Application Filename]\nViewer.exe\n[Acrobat "
+        L"Filename]\nAR.exe\n"
         L"[Acrobat version]\n9\n[Language RegKey]\nExample Language\n[End]\nEnd\n"));
     const std::pair<std::wstring (SetupDescription::*)() const, const wchar_t*> cases[] = {
         {&SetupDescription::GetApplicationTitle, L"Example Viewer"},
@@ -212,8 +218,9 @@ TEST(SetupDescription, UninstallRegistrySettingsSplitAtColonAndEquals) {
     };
     std::wstring type, keyPath, name, data;
     for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i) {
-        const bool result = i == 0 ? description.GetFirstUninstallRegistrySetting(type, keyPath, name, data)
-                                   : description.GetNextUninstallRegistrySetting(type, keyPath, name, data);
+        const bool result =
+            i == 0 ? description.GetFirstUninstallRegistrySetting(type, keyPath, name, data)
+                   : description.GetNextUninstallRegistrySetting(type, keyPath, name, data);
         ASSERT_EQ(result, steps[i].result) << "step " << i;
         EXPECT_EQ(keyPath, L"HKEY_CURRENT_USER\\Software\\Example");
         if (!result) continue;
@@ -226,7 +233,8 @@ TEST(SetupDescription, UninstallRegistrySettingsSplitAtColonAndEquals) {
     EXPECT_EQ(name, L"Version");
 
     // Only the key line: false, but the key path is already delivered.
-    SetupDescription onlyKey = WithText(L"[Uninstall registry settings]\nHKEY_CURRENT_USER\\X\n[End]");
+    SetupDescription onlyKey =
+        WithText(L"[Uninstall registry settings]\nHKEY_CURRENT_USER\\X\n[End]");
     keyPath.clear();
     EXPECT_FALSE(onlyKey.GetFirstUninstallRegistrySetting(type, keyPath, name, data));
     EXPECT_EQ(keyPath, L"HKEY_CURRENT_USER\\X");
@@ -237,10 +245,13 @@ TEST(SetupDescription, FileListsEndAtTheFirstEmptyPath) {
     SetupDescription description = WithText(
         L"[Application files]\r\nSetup.exe : Setup Example Viewer\r\nViewer.exe:+Example Viewer\r\n"
         L"Setup.eif\r\nSamples\\\r\n:no path\r\nAfter.txt\r\n[Data files]\nData.txt\n\nLost.txt\n"
-        L"[Registry values to uninstall]\r\nHKEY_CURRENT_USER\\A\\v\r\n\r\nHKEY_CURRENT_USER\\B\\w\r\n[End]");
+        L"[Registry values to "
+        L"uninstall]\r\nHKEY_CURRENT_USER\\A\\v\r\n\r\nHKEY_CURRENT_USER\\B\\w\r\n[End]");
     const std::pair<const wchar_t*, const wchar_t*> expected[] = {
-        {L"Setup.exe", L"Setup Example Viewer"}, {L"Viewer.exe", L"+Example Viewer"},
-        {L"Setup.eif", L""}, {L"Samples\\", L""}};
+        {L"Setup.exe", L"Setup Example Viewer"},
+        {L"Viewer.exe", L"+Example Viewer"},
+        {L"Setup.eif", L""},
+        {L"Samples\\", L""}};
     std::wstring path, shortcut;
     bool more = description.GetFirstApplicationFile(path, shortcut);
     for (const auto& entry : expected) {

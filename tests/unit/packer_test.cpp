@@ -21,19 +21,23 @@ const char kComplete[] =
     "[Application version long]\n1.0.0\n[Publisher]\nVarore\n[Setup dialog title]\nSetup\n"
     "[Install Folder]\n$Program Files Folder$\\Example Viewer\n[Setup Filename]\nSetup.exe\n"
     "[Application Filename]\nViewer.exe\n[Application screenshot]\nshot.bmp\n"
-    "[Language RegKey]\nExample Language\n[Application files]\nSetup.exe:Setup Example\nViewer.exe\n"
+    "[Language RegKey]\nExample Language\n[Application files]\nSetup.exe:Setup "
+    "Example\nViewer.exe\n"
     "[Uninstall registry settings]\nHKEY_CURRENT_USER\\Software\\X\nREG_SZ:A=1\nREG_DWORD:B=2\n"
     "[Data files]\nData.txt\n[Registry values to uninstall]\nHKEY_CURRENT_USER\\Software\\X\\A\n";
 
-std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Widen(const std::string& text) {
+    return std::wstring(text.begin(), text.end());
+}
 
 std::vector<std::string> Check(const std::string& extra, const std::string& end = "[End]\nEnd\n") {
     return CheckDescriptionText(Widen(kComplete + extra + end));
 }
 
 bool Mentions(const std::vector<std::string>& findings, const std::string& part) {
-    return std::any_of(findings.begin(), findings.end(),
-                       [&](const std::string& finding) { return finding.find(part) != std::string::npos; });
+    return std::any_of(findings.begin(), findings.end(), [&](const std::string& finding) {
+        return finding.find(part) != std::string::npos;
+    });
 }
 
 }  // namespace
@@ -42,8 +46,9 @@ TEST(Packer, KeyPairHasTheProgramsKeyForm) {
     std::string privateHex, publicHex, error;
     ASSERT_TRUE(GenerateKeyPair(privateHex, publicHex, error)) << error;
     EXPECT_EQ(privateHex.size(), 1262u);
-    EXPECT_TRUE(std::all_of(privateHex.begin(), privateHex.end(),
-                            [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'); }));
+    EXPECT_TRUE(std::all_of(privateHex.begin(), privateHex.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F');
+    }));
     EXPECT_EQ(privateHex.substr(0, 8), "30820273");  // SEQUENCE of 627 bytes: 631 in all
 
     // 173 bytes make blocks of 1, 86 and 86 bytes: the short one first.
@@ -84,16 +89,19 @@ TEST(Packer, CheckReportsWhatWouldFailOrSurprise) {
     EXPECT_TRUE(Mentions(CheckDescriptionText(L"[End]\nEnd"), "\"Application files\" is missing"));
 
     const std::pair<std::string, std::string> lists[] = {
-        {"[Application files]\nSetup.exe\n\nViewer.exe\n", "list \"Application files\" ends at its line 2"},
+        {"[Application files]\nSetup.exe\n\nViewer.exe\n",
+         "list \"Application files\" ends at its line 2"},
         {"[Data files]\n:x\nData.txt\n", "list \"Data files\" ends at its line 1"},
         {"[Uninstall registry settings]\nHKEY_CURRENT_USER\\X\nREG_SZ:A\nREG_SZ:B=1\n",
          "list \"Uninstall registry settings\" ends at its line 2"},
-        {"[Uninstall registry settings]\nHKEY_CURRENT_USER\\X\nREG_BINARY:A=1\n", "unknown registry type"},
+        {"[Uninstall registry settings]\nHKEY_CURRENT_USER\\X\nREG_BINARY:A=1\n",
+         "unknown registry type"},
         {"[Application files]\nViewer.exe\n", "not among the \"Application files\""},
     };
     for (const auto& c : lists) {
         // The fault goes first, so its key is the one that counts.
-        EXPECT_TRUE(Mentions(CheckDescriptionText(Widen(c.first + kComplete + "[End]\nEnd")), c.second))
+        EXPECT_TRUE(
+            Mentions(CheckDescriptionText(Widen(c.first + kComplete + "[End]\nEnd")), c.second))
             << c.first;
     }
 }

@@ -19,7 +19,8 @@
 
 namespace {
 
-const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t kShellFolders[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 // Saves one registry value (or its absence) and puts it back when the test ends.
 class SavedValue {
@@ -27,15 +28,16 @@ public:
     SavedValue(HKEY root, const wchar_t* keyPath, const wchar_t* name) : name_(name) {
         HKEY opened = nullptr;
         DWORD disposition = 0;
-        EXPECT_EQ(RegCreateKeyExW(root, keyPath, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
-                                  &opened, &disposition),
+        EXPECT_EQ(RegCreateKeyExW(root, keyPath, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                                  nullptr, &opened, &disposition),
                   ERROR_SUCCESS);
         key_.reset(opened);
         createdKey_ = disposition == REG_CREATED_NEW_KEY;
         root_ = root;
         keyPath_ = keyPath;
         DWORD size = 0;
-        existed_ = RegQueryValueExW(key_.get(), name, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS;
+        existed_ =
+            RegQueryValueExW(key_.get(), name, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS;
         if (existed_) {
             data_.resize(size);
             RegQueryValueExW(key_.get(), name, nullptr, &type_, data_.data(), &size);
@@ -43,7 +45,8 @@ public:
     }
     ~SavedValue() {
         if (existed_) {
-            RegSetValueExW(key_.get(), name_.c_str(), 0, type_, data_.data(), static_cast<DWORD>(data_.size()));
+            RegSetValueExW(key_.get(), name_.c_str(), 0, type_, data_.data(),
+                           static_cast<DWORD>(data_.size()));
         } else {
             RegDeleteValueW(key_.get(), name_.c_str());
         }
@@ -55,9 +58,10 @@ public:
 
     // Stores `bytes` bytes of the text, so a value can be stored without its zero.
     void Set(const std::wstring& text, size_t bytes) {
-        ASSERT_EQ(RegSetValueExW(key_.get(), name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                                 static_cast<DWORD>(bytes)),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegSetValueExW(key_.get(), name_.c_str(), 0, REG_SZ,
+                           reinterpret_cast<const BYTE*>(text.c_str()), static_cast<DWORD>(bytes)),
+            ERROR_SUCCESS);
     }
     void Set(const std::wstring& text) { Set(text, (text.size() + 1) * sizeof(wchar_t)); }
     void Delete() { RegDeleteValueW(key_.get(), name_.c_str()); }
@@ -80,10 +84,12 @@ std::wstring EnvironmentValue(const wchar_t* name) {
 }
 
 bool WriteFileBytes(const std::wstring& path, const std::vector<unsigned char>& bytes) {
-    UniqueHandle file =
-        MakeFileHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle file = MakeFileHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
-    return file && WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+    return file &&
+           WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                     nullptr) &&
            written == bytes.size();
 }
 
@@ -95,9 +101,11 @@ const char kDescription[] =
     "[Folders]\r\n$Temp Folder$|$Desktop Folder$|$Startmenu Folder$\r\n"
     "[Caption]\r\n$Application title$ V$Application version long$\r\n"
     "[Application screenshot]\r\nscreenshot.bmp\r\n"
-    "[Application files]\r\nSetup.exe : Setup Example Viewer\r\nExampleViewer.exe:+Example Viewer\r\n"
+    "[Application files]\r\nSetup.exe : Setup Example Viewer\r\nExampleViewer.exe:+Example "
+    "Viewer\r\n"
     "Samples\\\r\n\r\nLost.txt\r\n"
-    "[Uninstall registry settings]\r\nHKEY_CURRENT_USER\\Software\\Example\r\nREG_SZ:DisplayName=$Caption$\r\n"
+    "[Uninstall registry "
+    "settings]\r\nHKEY_CURRENT_USER\\Software\\Example\r\nREG_SZ:DisplayName=$Caption$\r\n"
     "REG_DWORD:NoModify=1\r\n"
     "[End]\r\nEnd\r\n";
 
@@ -118,7 +126,8 @@ TEST(DescriptionWin, LoadReadsSetupEifFromTheProgramFolder) {
     EXPECT_EQ(description.GetApplicationTitle(), L"Example Viewer");
     EXPECT_EQ(description.GetPublisher(), L"Varore's Projects");
     EXPECT_FALSE(description.GetProgramFilesFolder().empty());
-    EXPECT_EQ(description.GetInstallFolder(), description.GetProgramFilesFolder() + L"\\Example Viewer");
+    EXPECT_EQ(description.GetInstallFolder(),
+              description.GetProgramFilesFolder() + L"\\Example Viewer");
     EXPECT_EQ(description.GetValue(L"Folders", 0), description.GetTempFolder() + L"|" +
                                                        description.GetDesktopFolder() + L"|" +
                                                        description.GetStartMenuFolder());
@@ -162,13 +171,14 @@ TEST(DescriptionWin, LoadRefusesAMissingOrDamagedFileAndKeepsTheText) {
 
 TEST(DescriptionWin, ProgramFilesFolderIsTheRegistryValue) {
     HKEY opened = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion", 0, KEY_QUERY_VALUE,
-                            &opened),
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion", 0,
+                            KEY_QUERY_VALUE, &opened),
               ERROR_SUCCESS);
     UniqueRegistryKey key(opened);
     wchar_t buffer[1024] = {};
     DWORD size = sizeof(buffer) - sizeof(wchar_t);
-    ASSERT_EQ(RegQueryValueExW(key.get(), L"ProgramFilesDir", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
+    ASSERT_EQ(RegQueryValueExW(key.get(), L"ProgramFilesDir", nullptr, nullptr,
+                               reinterpret_cast<BYTE*>(buffer), &size),
               ERROR_SUCCESS);
     EXPECT_EQ(SetupDescription().GetProgramFilesFolder(), std::wstring(buffer));
     EXPECT_FALSE(std::wstring(buffer).empty());

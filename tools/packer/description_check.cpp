@@ -15,13 +15,15 @@ const wchar_t* const kFolderNames[] = {L"Program Files Folder", L"Temp Folder", 
 
 // Keys whose absence stops or cripples the setup.
 const wchar_t* const kNeededKeys[] = {
-    L"Application title",    L"Application version short", L"Application version long",
-    L"Publisher",            L"Setup dialog title",        L"Install Folder",
-    L"Setup Filename",       L"Application Filename",      L"Application screenshot",
-    L"Application files",    L"Language RegKey",
+    L"Application title", L"Application version short", L"Application version long",
+    L"Publisher",         L"Setup dialog title",        L"Install Folder",
+    L"Setup Filename",    L"Application Filename",      L"Application screenshot",
+    L"Application files", L"Language RegKey",
 };
 
-std::string Quote(const std::wstring& text) { return "\"" + WideToUtf8(text) + "\""; }
+std::string Quote(const std::wstring& text) {
+    return "\"" + WideToUtf8(text) + "\"";
+}
 
 bool IsFolderName(const std::wstring& name) {
     return std::any_of(std::begin(kFolderNames), std::end(kFolderNames),
@@ -58,12 +60,16 @@ int CountItems(const SetupDescription& description, const std::wstring& key) {
 
 void CheckPlaceholders(const SetupDescription& stripped, std::vector<std::string>& findings) {
     bool unpaired = false;
-    const std::vector<std::wstring> names = PlaceholderNames(stripped.GetDescriptionText(), unpaired);
-    if (unpaired) findings.push_back("an unpaired \"$\" stays in the text with everything behind it");
+    const std::vector<std::wstring> names =
+        PlaceholderNames(stripped.GetDescriptionText(), unpaired);
+    if (unpaired)
+        findings.push_back("an unpaired \"$\" stays in the text with everything behind it");
     std::set<std::wstring> reported;
     for (const std::wstring& name : names) {
-        if (IsFolderName(name) || stripped.FindKey(name) >= 0 || !reported.insert(name).second) continue;
-        findings.push_back("placeholder $" + WideToUtf8(name) + "$ names no key; it becomes empty text");
+        if (IsFolderName(name) || stripped.FindKey(name) >= 0 || !reported.insert(name).second)
+            continue;
+        findings.push_back("placeholder $" + WideToUtf8(name) +
+                           "$ names no key; it becomes empty text");
     }
 
     // Edges: a key's item 0 holds placeholders of other keys.
@@ -103,10 +109,12 @@ void CheckDuplicateKeys(const SetupDescription& description, std::vector<std::st
     const std::wstring& text = description.GetDescriptionText();
     std::map<std::wstring, int> counts;
     std::vector<std::wstring> order;
-    for (size_t open = text.find(L'['); open != std::wstring::npos; open = text.find(L'[', open + 1)) {
+    for (size_t open = text.find(L'['); open != std::wstring::npos;
+         open = text.find(L'[', open + 1)) {
         const size_t close = text.find(L']', open + 1);
         const size_t nextOpen = text.find(L'[', open + 1);
-        if (close == std::wstring::npos || (nextOpen != std::wstring::npos && nextOpen < close)) continue;
+        if (close == std::wstring::npos || (nextOpen != std::wstring::npos && nextOpen < close))
+            continue;
         const std::wstring name = text.substr(open + 1, close - open - 1);
         if (counts[name]++ == 0) order.push_back(name);
     }
@@ -118,7 +126,8 @@ void CheckDuplicateKeys(const SetupDescription& description, std::vector<std::st
     }
 }
 
-void ReportCutList(const std::wstring& key, int delivered, int total, std::vector<std::string>& findings) {
+void ReportCutList(const std::wstring& key, int delivered, int total,
+                   std::vector<std::string>& findings) {
     if (delivered >= total) return;
     findings.push_back("list " + Quote(key) + " ends at its line " + std::to_string(delivered + 1) +
                        " (blank or malformed); the " + std::to_string(total - delivered) +
@@ -128,8 +137,8 @@ void ReportCutList(const std::wstring& key, int delivered, int total, std::vecto
 void CheckLists(SetupDescription& description, std::vector<std::string>& findings) {
     std::wstring type, keyPath, valueName, data;
     int settings = 0;
-    for (bool more = description.GetFirstUninstallRegistrySetting(type, keyPath, valueName, data); more;
-         more = description.GetNextUninstallRegistrySetting(type, keyPath, valueName, data)) {
+    for (bool more = description.GetFirstUninstallRegistrySetting(type, keyPath, valueName, data);
+         more; more = description.GetNextUninstallRegistrySetting(type, keyPath, valueName, data)) {
         ++settings;
         if (type != L"REG_SZ" && type != L"REG_DWORD") {
             findings.push_back("unknown registry type " + Quote(type) + " for " + Quote(valueName) +
@@ -137,7 +146,8 @@ void CheckLists(SetupDescription& description, std::vector<std::string>& finding
         }
     }
     const int settingItems = CountItems(description, L"Uninstall registry settings");
-    ReportCutList(L"Uninstall registry settings", settingItems > 0 ? settings + 1 : 0, settingItems, findings);
+    ReportCutList(L"Uninstall registry settings", settingItems > 0 ? settings + 1 : 0, settingItems,
+                  findings);
 
     std::wstring value;
     int values = 0;
@@ -145,11 +155,12 @@ void CheckLists(SetupDescription& description, std::vector<std::string>& finding
          more = description.GetNextRegistryValueToUninstall(value)) {
         ++values;
         if (TrimWhiteSpace(value).empty()) {
-            findings.push_back("\"Registry values to uninstall\" holds a blank line, delivered as a value");
+            findings.push_back(
+                "\"Registry values to uninstall\" holds a blank line, delivered as a value");
         }
     }
-    ReportCutList(L"Registry values to uninstall", values, CountItems(description, L"Registry values to uninstall"),
-                  findings);
+    ReportCutList(L"Registry values to uninstall", values,
+                  CountItems(description, L"Registry values to uninstall"), findings);
 
     std::wstring path, shortcut;
     int files = 0;
@@ -159,10 +170,12 @@ void CheckLists(SetupDescription& description, std::vector<std::string>& finding
         ++files;
         setupListed = setupListed || path == description.GetSetupFilename();
     }
-    ReportCutList(L"Application files", files, CountItems(description, L"Application files"), findings);
+    ReportCutList(L"Application files", files, CountItems(description, L"Application files"),
+                  findings);
     if (!setupListed && !description.GetSetupFilename().empty()) {
-        findings.push_back("the setup program " + Quote(description.GetSetupFilename()) +
-                           " is not among the \"Application files\": the uninstall command would fail");
+        findings.push_back(
+            "the setup program " + Quote(description.GetSetupFilename()) +
+            " is not among the \"Application files\": the uninstall command would fail");
     }
     int dataFiles = 0;
     for (bool more = description.GetFirstDataFile(path, shortcut); more;
@@ -184,7 +197,8 @@ std::vector<std::string> CheckDescriptionText(const std::wstring& plaintext) {
 
     SetupDescription description;
     if (!description.LoadText(plaintext)) {
-        findings.push_back("no key \"End\" with the value \"End\": the setup refuses this description");
+        findings.push_back(
+            "no key \"End\" with the value \"End\": the setup refuses this description");
     }
     for (const wchar_t* key : kNeededKeys) {
         if (description.GetValue(key, 0).empty()) {
@@ -193,8 +207,9 @@ std::vector<std::string> CheckDescriptionText(const std::wstring& plaintext) {
     }
     const std::wstring website = description.GetWebsiteHome();
     if (StartsWith(website, L"http:") || StartsWith(website, L"https:")) {
-        findings.push_back("\"Website Home\" is written with a scheme; \"//\" starts a comment, so write it "
-                           "without one");
+        findings.push_back(
+            "\"Website Home\" is written with a scheme; \"//\" starts a comment, so write it "
+            "without one");
     }
     CheckLists(description, findings);
     return findings;

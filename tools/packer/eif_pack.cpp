@@ -18,7 +18,8 @@ constexpr size_t kProgramKeyBytes = 631;
 
 std::string ToHex(const std::string& bytes) {
     std::string hex;
-    CryptoPP::StringSource(bytes, true, new CryptoPP::HexEncoder(new CryptoPP::StringSink(hex), true));
+    CryptoPP::StringSource(bytes, true,
+                           new CryptoPP::HexEncoder(new CryptoPP::StringSink(hex), true));
     return hex;
 }
 
@@ -50,7 +51,8 @@ bool GenerateKeyPair(std::string& privateKeyHex, std::string& publicKeyHex, std:
     return false;
 }
 
-bool PublicKeyFromPrivate(const std::string& privateKeyHex, std::string& publicKeyHex, std::string& error) {
+bool PublicKeyFromPrivate(const std::string& privateKeyHex, std::string& publicKeyHex,
+                          std::string& error) {
     try {
         CryptoPP::StringSource keySource(privateKeyHex, true, new CryptoPP::HexDecoder);
         CryptoPP::RSA::PrivateKey privateKey;
@@ -117,7 +119,8 @@ bool PackDescription(const std::string& ansiText, const std::string& publicKeyHe
     std::vector<std::string> messages;
     const size_t first = ansiText.size() % chunk;
     if (first > 0) messages.push_back(ansiText.substr(0, first));
-    for (size_t at = first; at < ansiText.size(); at += chunk) messages.push_back(ansiText.substr(at, chunk));
+    for (size_t at = first; at < ansiText.size(); at += chunk)
+        messages.push_back(ansiText.substr(at, chunk));
     return PackBlocks(messages, publicKeyHex, file, error);
 }
 

@@ -11,7 +11,8 @@
 bool GenerateKeyPair(std::string& privateKeyHex, std::string& publicKeyHex, std::string& error);
 
 // The public key (hexadecimal X.509 DER) that belongs to a private key (hexadecimal PKCS#8).
-bool PublicKeyFromPrivate(const std::string& privateKeyHex, std::string& publicKeyHex, std::string& error);
+bool PublicKeyFromPrivate(const std::string& privateKeyHex, std::string& publicKeyHex,
+                          std::string& error);
 
 // Header followed by one RSAES-OAEP (SHA-1) block per message. Each message must fit
 // one block (at most 86 bytes for a 1024-bit key).

@@ -40,8 +40,8 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 // Arguments after the command: an optional "--option FILE" pair, then the positionals.
-bool SplitArguments(const std::vector<std::string>& args, const std::string& option, std::string& optionValue,
-                    std::vector<std::string>& positionals) {
+bool SplitArguments(const std::vector<std::string>& args, const std::string& option,
+                    std::string& optionValue, std::vector<std::string>& positionals) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (!option.empty() && args[i] == option) {
             if (i + 1 >= args.size()) return false;
@@ -57,11 +57,13 @@ bool SplitArguments(const std::vector<std::string>& args, const std::string& opt
 
 bool IsEncrypted(const std::string& bytes) {
     return bytes.size() >= kDescriptionHeaderLength &&
-           bytes.compare(0, kDescriptionHeaderLength, std::string(kDescriptionMagic, kDescriptionHeaderLength)) == 0;
+           bytes.compare(0, kDescriptionHeaderLength,
+                         std::string(kDescriptionMagic, kDescriptionHeaderLength)) == 0;
 }
 
 // Decrypts a Setup.eif as the setup does, with a hint on why it failed.
-bool Decrypt(const std::string& bytes, const std::string& keyFile, std::string& plaintext, std::string& error) {
+bool Decrypt(const std::string& bytes, const std::string& keyFile, std::string& plaintext,
+             std::string& error) {
     std::string keyHex;
     if (!ReadKeyFile(keyFile, keyHex, error)) return false;
     const std::vector<unsigned char> file(bytes.begin(), bytes.end());
@@ -71,7 +73,8 @@ bool Decrypt(const std::string& bytes, const std::string& keyFile, std::string& 
     } else if ((bytes.size() - kDescriptionHeaderLength) % 128 != 0) {
         error = "the body is not a whole number of 128-byte blocks (cut short?)";
     } else {
-        error = "a block does not decrypt with this private key (damaged, or packed for another key)";
+        error =
+            "a block does not decrypt with this private key (damaged, or packed for another key)";
     }
     return false;
 }
@@ -79,7 +82,8 @@ bool Decrypt(const std::string& bytes, const std::string& keyFile, std::string& 
 int KeyGen(const std::vector<std::string>& args) {
     if (args.size() != 2) return Fail(std::string("keygen needs two file names\n") + kUsage);
     std::string privateHex, publicHex, error;
-    if (!GenerateKeyPair(privateHex, publicHex, error)) return Fail("cannot make a key pair: " + error);
+    if (!GenerateKeyPair(privateHex, publicHex, error))
+        return Fail("cannot make a key pair: " + error);
     if (!WriteBytes(args[0], privateHex + "\n")) return Fail("cannot write " + args[0]);
     if (!WriteBytes(args[1], publicHex + "\n")) return Fail("cannot write " + args[1]);
     return 0;
@@ -88,20 +92,23 @@ int KeyGen(const std::vector<std::string>& args) {
 int Pack(const std::vector<std::string>& args) {
     std::string keyFile = EIFPACK_KEYS_DIR "/public-key.hex";
     std::vector<std::string> files;
-    if (!SplitArguments(args, "--public-key", keyFile, files) || files.size() != 2) return Fail(kUsage);
+    if (!SplitArguments(args, "--public-key", keyFile, files) || files.size() != 2)
+        return Fail(kUsage);
     std::string text, keyHex, error;
     if (!ReadBytes(files[0], text)) return Fail("cannot read " + files[0]);
     if (!ReadKeyFile(keyFile, keyHex, error)) return Fail(error);
     std::vector<unsigned char> packed;
     if (!PackDescription(text, keyHex, packed, error)) return Fail(files[0] + ": " + error);
-    if (!WriteBytes(files[1], std::string(packed.begin(), packed.end()))) return Fail("cannot write " + files[1]);
+    if (!WriteBytes(files[1], std::string(packed.begin(), packed.end())))
+        return Fail("cannot write " + files[1]);
     return 0;
 }
 
 int Unpack(const std::vector<std::string>& args) {
     std::string keyFile = EIFPACK_KEYS_DIR "/private-key.hex";
     std::vector<std::string> files;
-    if (!SplitArguments(args, "--private-key", keyFile, files) || files.size() != 2) return Fail(kUsage);
+    if (!SplitArguments(args, "--private-key", keyFile, files) || files.size() != 2)
+        return Fail(kUsage);
     std::string bytes, plaintext, error;
     if (!ReadBytes(files[0], bytes)) return Fail("cannot read " + files[0]);
     if (!Decrypt(bytes, keyFile, plaintext, error)) return Fail(files[0] + ": " + error);
@@ -112,7 +119,8 @@ int Unpack(const std::vector<std::string>& args) {
 int Check(const std::vector<std::string>& args) {
     std::string keyFile = EIFPACK_KEYS_DIR "/private-key.hex";
     std::vector<std::string> files;
-    if (!SplitArguments(args, "--private-key", keyFile, files) || files.size() != 1) return Fail(kUsage);
+    if (!SplitArguments(args, "--private-key", keyFile, files) || files.size() != 1)
+        return Fail(kUsage);
     std::string bytes, plaintext, error;
     if (!ReadBytes(files[0], bytes)) return Fail("cannot read " + files[0]);
     std::vector<std::string> findings;
@@ -125,8 +133,10 @@ int Check(const std::vector<std::string>& args) {
                                " ends the description there");
         }
     }
-    for (const std::string& finding : CheckDescriptionText(AnsiToWide(plaintext))) findings.push_back(finding);
-    for (const std::string& finding : findings) std::printf("%s: %s\n", files[0].c_str(), finding.c_str());
+    for (const std::string& finding : CheckDescriptionText(AnsiToWide(plaintext)))
+        findings.push_back(finding);
+    for (const std::string& finding : findings)
+        std::printf("%s: %s\n", files[0].c_str(), finding.c_str());
     if (!findings.empty()) return 1;
     std::printf("%s: loads as the setup would load it; nothing to report\n", files[0].c_str());
     return 0;
