@@ -67,7 +67,12 @@ bool Decrypt(const std::string& bytes, const std::string& keyFile, std::string& 
     std::string keyHex;
     if (!ReadKeyFile(keyFile, keyHex, error)) return false;
     const std::vector<unsigned char> file(bytes.begin(), bytes.end());
-    if (DecryptDescriptionBytes(file, keyHex, plaintext)) return true;
+    // A block the key cannot process at all keeps the blocks before it, as in the setup;
+    // when that leaves nothing of a non-empty body, the key is the wrong one.
+    const bool hasBlocks = file.size() > kDescriptionHeaderLength;
+    if (DecryptDescriptionBytes(file, keyHex, plaintext) && (!plaintext.empty() || !hasBlocks)) {
+        return true;
+    }
     if (!IsEncrypted(bytes)) {
         error = "the file does not begin with the Setup.eif header";
     } else if ((bytes.size() - kDescriptionHeaderLength) % 128 != 0) {
