@@ -1,0 +1,209 @@
+// The real Setup.exe against hostile input: damaged description files, an installation
+// folder beyond the platform's path limit, format specifiers in language lines, and
+// placeholders that refer to themselves. It answers with its messages and ends; it
+// never crashes or hangs.
+#include <shlobj.h>
+
+#include "harness/e2e_test.h"
+#include "hostile_input_package.h"
+#include "ui/resource.h"
+
+namespace e2e {
+namespace {
+
+const wchar_t kDescriptionFailure[] = L"Error opening the setup ini file.\nTerminating the setup.";
+constexpr size_t kHeader = 14;
+constexpr size_t kBlock = 128;
+
+class HostileInputTest : public SetupTest {
+protected:
+    // A description that installs into a folder of this test and leaves nothing in the
+    // Start menu or the documents folder but the (empty) program group.
+    static std::string InstallsInto(const std::wstring& folder) {
+        std::string text = WithValue(ExampleDescriptionText(), "Install Folder", Narrow(folder));
+        text = WithValue(text, "Application files",
+                         "Setup.exe\nExampleViewer.exe\nSetup.eif\nText - English.csv\nscreenshot.bmp");
+        return WithValue(text, "Data files", "");
+    }
+
+    static void RemoveProgramGroup() {
+        wchar_t programs[MAX_PATH + 1] = {};
+        if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, programs))) {
+            RemoveFolderTree(Join(programs, kVersionedTitle));
+        }
+    }
+
+    // Clicks Install and returns the first message box after it.
+    MessageBoxInfo Install(const Process& setup, HWND dialog, HWND* box) {
+        EXPECT_TRUE(Click(dialog, IDC_INSTALL));
+        return NextMessageBox(setup, dialog, box);
+    }
+};
+
+// A few of the damages of the corruption sweep, each through the real program.
+TEST_F(HostileInputTest, DamagedDescriptionsEndWithTheFixedMessage) {
+    std::string original;
+    ASSERT_TRUE(ReadBytes(Join(PackageFolder(), L"Setup.eif"), original));
+    ASSERT_EQ((original.size() - kHeader) % kBlock, 0u);
+    ASSERT_GE(original.size(), kHeader + 3 * kBlock);
+    const size_t lastBlock = original.size() - kBlock;
+
+    std::string lowerCaseMagic = original;
+    lowerCaseMagic[2] = 'v';
+    std::string noZero = original;
+    noZero[13] = ' ';
+    std::string beyondModulus = original;  // the private-key step throws on this block
+    beyondModulus[lastBlock] = static_cast<char>(beyondModulus[lastBlock] | 0x80);
+    std::string lastByte = original;
+    lastByte.back() = static_cast<char>(lastByte.back() ^ 0x01);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"magic in other letter case", lowerCaseMagic},
+        {"no zero byte behind the magic", noZero},
+        {"first byte of the last block beyond the modulus", beyondModulus},
+        {"last byte changed", lastByte},
+        {"last block cut away", original.substr(0, lastBlock)},
+        {"cut inside the header", original.substr(0, 13)},
+        {"trailing bytes", original + "tail"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        PackageCopy copy(L"hostile-eif");
+        ASSERT_TRUE(copy.WriteFile(L"Setup.eif", item.bytes));
+        Process setup;
+        Start(setup, copy);
+        HWND box = nullptr;
+        const MessageBoxInfo message = NextMessageBox(setup, nullptr, &box);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(Narrow(message.text), Narrow(kDescriptionFailure));
+        EXPECT_EQ(message.buttons, std::vector<int>{IDOK});
+        ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+        EXPECT_EQ(ExitCode(setup), 1u);
+    }
+}
+
+// Folders beyond MAX_PATH are refused by the file operations: the installation stops
+// with the message of line 328 instead of writing half a folder tree.
+TEST_F(HostileInputTest, InstallFolderBeyondThePathLimitStopsWithAMessage) {
+    const std::wstring base = Join(TempFolder(), L"hostile-long");
+    std::wstring folder = base;
+    while (folder.size() <= 300) folder = Join(folder, L"a-folder-name-of-forty-characters-each-x");
+    PackageCopy copy(L"hostile-long-folder");
+    ASSERT_TRUE(WriteDescription(copy, InstallsInto(folder)));
+    const std::vector<std::wstring> lines = ReadLanguageLines(copy.Path(L"Text - English.csv"));
+    ASSERT_GT(lines.size(), 330u);
+
+    Process setup;
+    Start(setup, copy);
+    const HWND dialog = Dialog(setup);
+    ASSERT_NE(dialog, nullptr);
+    HWND box = nullptr;
+    const MessageBoxInfo message = Install(setup, dialog, &box);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Narrow(message.caption), Narrow(kVersionedTitle));
+    EXPECT_EQ(Narrow(message.text), Narrow(lines[328]));
+    EXPECT_STREQ(IconName(message.icon), IconName(MessageIcon::Exclamation));
+    ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_FALSE(FolderExists(folder));
+    RemoveFolderTree(base);
+    RemoveProgramGroup();
+}
+
+// Language lines are data: a format line fills its first "%s" and turns "%%" into "%",
+// and shows everything else as written; plain lines are shown exactly as they stand.
+TEST_F(HostileInputTest, FormatSpecifiersInLanguageLinesAreShownLiterally) {
+    const std::wstring folder = Join(TempFolder(), L"hostile-format-install");
+    RemoveFolderTree(folder);
+    PackageCopy copy(L"hostile-format");
+    ASSERT_TRUE(WriteDescription(copy, InstallsInto(folder)));
+    ASSERT_TRUE(WriteEnglishLines(copy, {
+        {320, "%s %s %n %d % %x %p %%s %ls %1$s runs"},
+        {332, "%n%n%d Reader %s? %"},
+        {334, "%%%s%s %n %08x done"},
+        {356, "%n%s%d"},
+        {360, "100% %s %n"},
+    }));
+    // The reader's installer is present, so line 332 is asked.
+    ASSERT_TRUE(CreateFolderTree(copy.Path(L"Reader")));
+    ASSERT_TRUE(copy.WriteFile(L"Reader\\AdbeRdr_en_US.exe", "not a program"));
+
+    // The running application denies the running check: line 320.
+    Process viewer;
+    ASSERT_TRUE(viewer.Start(copy.Path(L"ExampleViewer.exe")));
+    ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"ExampleViewerWindow", nullptr) != nullptr; }));
+
+    Process setup;
+    Start(setup, copy);
+    const HWND dialog = Dialog(setup);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Narrow(ControlText(dialog, IDC_HEADING)), "100% %s %n");
+    EXPECT_EQ(Narrow(ControlText(dialog, IDC_INSTALL)), "%n%s%d ...");
+    if (CheckState(dialog, IDC_START_AFTER_INSTALL) != BST_CHECKED) {
+        ASSERT_TRUE(Click(dialog, IDC_START_AFTER_INSTALL));
+        ASSERT_TRUE(WaitUntil([&] { return CheckState(dialog, IDC_START_AFTER_INSTALL) == BST_CHECKED; }));
+    }
+
+    HWND box = nullptr;
+    MessageBoxInfo message = Install(setup, dialog, &box);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Narrow(message.text), "Example Viewer V1.0.3  %s %n %d % %x %p %s %ls %1$s runs");
+    EXPECT_EQ(message.buttons, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
+    ASSERT_TRUE(AnswerMessageBox(box, IDABORT));
+    ASSERT_TRUE(WaitForWindowGone(box));
+    viewer.Terminate();
+
+    message = Install(setup, dialog, &box);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Narrow(message.text), "%n%n%d Reader 9.1? %");
+    EXPECT_EQ(message.buttons, (std::vector<int>{IDYES, IDNO}));
+    ASSERT_TRUE(AnswerMessageBox(box, IDNO));
+    ASSERT_TRUE(WaitForWindowGone(box));
+
+    message = NextMessageBox(setup, dialog, &box);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Narrow(message.text), "%Example Viewer V1.0%s %n %08x done");
+    ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+    EXPECT_EQ(ExitCode(setup), 1u);
+
+    // The installed application was started: close it before its folder goes.
+    HWND started = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (started = FindWindowW(L"ExampleViewerWindow", nullptr)) != nullptr; }));
+    if (started) {
+        PostMessageW(started, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(WaitForWindowGone(started));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return RemoveFolderTree(folder); }));
+    RemoveProgramGroup();
+}
+
+// Placeholders that refer to themselves, directly or through other keys, are broken off
+// and the dialog comes up at once with what is left.
+TEST_F(HostileInputTest, PlaceholderCyclesNeitherHangNorCrash) {
+    std::string text = WithValue(ExampleDescriptionText(), "Install Folder",
+                                 "$Program Files Folder$\\$Loop A$");
+    text = WithValue(text, "Application title", "Example Viewer$Loop A$");
+    text = WithValue(text, "Loop A", "x$Loop B$");
+    text = WithValue(text, "Loop B", "$Loop A$y");
+    text = WithValue(text, "Publisher", "$Publisher$ and $Self$");
+    text = WithValue(text, "Self", "$Self$$Self$$Self$$Self$");
+    PackageCopy copy(L"hostile-cycle");
+    ASSERT_TRUE(WriteDescription(copy, text));
+
+    Process setup;
+    Start(setup, copy);
+    const HWND dialog = Dialog(setup);
+    ASSERT_NE(dialog, nullptr);
+    const std::wstring title = ControlText(dialog, IDC_APPLICATION_TITLE);
+    EXPECT_EQ(title.rfind(L"Example Viewer", 0), 0u) << Narrow(title);
+    EXPECT_EQ(title.find(L'$'), std::wstring::npos) << Narrow(title);
+    const std::wstring publisher = ControlText(dialog, IDC_PUBLISHER_GROUP);
+    EXPECT_EQ(publisher.find(L'$'), std::wstring::npos) << Narrow(publisher);
+    ASSERT_TRUE(PressEscape(dialog));
+    EXPECT_EQ(ExitCode(setup), 2u);
+}
+
+}  // namespace
+}  // namespace e2e
