@@ -58,6 +58,6 @@ uint32_t ParseDwordData(const std::wstring& data) {
     return static_cast<uint32_t>(static_cast<int32_t>(value));
 }
 
-std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
+std::wstring JoinInstallPath(const std::wstring& folder, const std::wstring& name) {
     return folder + L"\\" + name;
 }

@@ -31,4 +31,6 @@ bool IsSupportedOperatingSystem(const std::wstring& name);
 uint32_t ParseDwordData(const std::wstring& data);
 
 // folder + "\" + name: a backslash is always inserted, also after one already there.
-std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
+// Named apart from the file operations' JoinPath (which adds none after a trailing one):
+// two functions of one name and signature in one program would let the linker pick either.
+std::wstring JoinInstallPath(const std::wstring& folder, const std::wstring& name);

@@ -19,3 +19,9 @@ enum class RunningCheckResult {
 RunningCheckResult ConfirmApplicationNotRunning(HWND dialog, const std::wstring& shortVersionedTitle,
                                                 const std::wstring& versionedTitle,
                                                 const LanguageTable& lines);
+// The same with the two language lines already fetched: the question (a format with one
+// "%s") and the caption.
+RunningCheckResult ConfirmApplicationNotRunning(HWND dialog, const std::wstring& shortVersionedTitle,
+                                                const std::wstring& versionedTitle,
+                                                const std::wstring& questionFormat,
+                                                const std::wstring& caption);

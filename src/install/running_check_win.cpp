@@ -11,12 +11,19 @@ constexpr size_t kLineRunningCaption = 321;
 RunningCheckResult ConfirmApplicationNotRunning(HWND dialog, const std::wstring& shortVersionedTitle,
                                                 const std::wstring& versionedTitle,
                                                 const LanguageTable& lines) {
+    return ConfirmApplicationNotRunning(dialog, shortVersionedTitle, versionedTitle,
+                                        lines.Line(kLineApplicationRunning), lines.Line(kLineRunningCaption));
+}
+
+RunningCheckResult ConfirmApplicationNotRunning(HWND dialog, const std::wstring& shortVersionedTitle,
+                                                const std::wstring& versionedTitle,
+                                                const std::wstring& questionFormat,
+                                                const std::wstring& caption) {
     const UINT message = RegisterWindowMessageW(shortVersionedTitle.c_str());
+    const std::wstring text = FormatLanguageLine(questionFormat, versionedTitle + L" ");
     while (message != 0 && BroadcastQueryDenied(message)) {
         SetForegroundWindow(dialog);
-        const std::wstring text =
-            FormatLanguageLine(lines.Line(kLineApplicationRunning), versionedTitle + L" ");
-        const int answer = MessageBoxW(dialog, text.c_str(), lines.Line(kLineRunningCaption).c_str(),
+        const int answer = MessageBoxW(dialog, text.c_str(), caption.c_str(),
                                        MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION);
         if (answer == IDABORT) return RunningCheckResult::Abort;
         if (answer != IDRETRY) break;

@@ -77,5 +77,5 @@ TEST(InstallRules, EntriesCarryTheirMarks) {
     EXPECT_EQ(setupLower.startMenuName, L"setup a") << "the Setup name change is case-sensitive";
     EXPECT_FALSE(setupLower.uninstallArguments);
 
-    EXPECT_EQ(JoinPath(L"C:\\App\\", L"a.exe"), L"C:\\App\\\\a.exe");
+    EXPECT_EQ(JoinInstallPath(L"C:\\App\\", L"a.exe"), L"C:\\App\\\\a.exe");
 }
