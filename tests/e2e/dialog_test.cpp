@@ -54,6 +54,41 @@ std::wstring ProcessorIdentifier() {
     return name;
 }
 
+// A 24-bit BMP file of one colour.
+std::string BitmapFile(int width, int height) {
+    const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+    const uint32_t imageSize = stride * static_cast<uint32_t>(height);
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    file.bfSize = file.bfOffBits + imageSize;
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+    bytes.append(imageSize, '\x60');
+    return bytes;
+}
+
+// The picture's centre against the centre of the template's picture area (dialog
+// units 343, 65, 190 x 145), which is measured with the progress bar (same x, 191 units
+// wide) and the publisher (y 116) and system information (y 159) group boxes.
+void ExpectCentredOnPictureArea(HWND dialog) {
+    const RECT picture = ControlRect(dialog, IDC_SCREENSHOT);
+    const RECT bar = ControlRect(dialog, IDC_PROGRESS);
+    const RECT publisher = ControlRect(dialog, IDC_PUBLISHER_GROUP);
+    const double unitX = (bar.right - bar.left) / 191.0;
+    const double unitY = (ControlRect(dialog, IDC_SYSTEM_GROUP).top - publisher.top) / 43.0;
+    const double areaCentreX = bar.left + 95 * unitX;
+    const double areaCentreY = publisher.top + (65 + 72.5 - 116) * unitY;
+    EXPECT_LE(std::abs((picture.left + picture.right) / 2.0 - areaCentreX), 2.0);
+    EXPECT_LE(std::abs((picture.top + picture.bottom) / 2.0 - areaCentreY), 2.0);
+}
+
 TEST_F(DialogTest, NormalStartShowsTheApplicationTheComputerAndTheLanguages) {
     PackageCopy copy(L"normal");
     Process setup;
@@ -93,24 +128,55 @@ TEST_F(DialogTest, NormalStartShowsTheApplicationTheComputerAndTheLanguages) {
     EXPECT_EQ(CheckState(dialog, IDC_START_AFTER_INSTALL), BST_CHECKED);
     EXPECT_EQ(ProgressPosition(dialog, IDC_PROGRESS), 0);
 
-    // The screenshot at its own size, centred on the template's picture area
-    // (dialog units 343, 65, 190 x 145). The area is measured with the progress bar,
-    // which starts at the same x (343) and is 191 units wide, and with the publisher
-    // (y 116) and system information (y 159) group boxes.
+    // The screenshot at its own size, centred on the template's picture area.
     const RECT picture = ControlRect(dialog, IDC_SCREENSHOT);
     EXPECT_EQ(picture.right - picture.left, kScreenshotWidth);
     EXPECT_EQ(picture.bottom - picture.top, kScreenshotHeight);
-    const RECT bar = ControlRect(dialog, IDC_PROGRESS);
-    const double unitX = (bar.right - bar.left) / 191.0;
-    const double unitY = (ControlRect(dialog, IDC_SYSTEM_GROUP).top - ControlRect(dialog, IDC_PUBLISHER_GROUP).top) / 43.0;
-    const double areaCentreX = bar.left + 95 * unitX;
-    const double areaCentreY = ControlRect(dialog, IDC_PUBLISHER_GROUP).top + (65 + 72.5 - 116) * unitY;
-    EXPECT_LE(std::abs((picture.left + picture.right) / 2.0 - areaCentreX), 2.0);
-    EXPECT_LE(std::abs((picture.top + picture.bottom) / 2.0 - areaCentreY), 2.0);
+    ExpectCentredOnPictureArea(dialog);
     EXPECT_NE(SendMessageW(Control(dialog, IDC_SCREENSHOT), STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
 
     ASSERT_TRUE(PressEscape(dialog));
     EXPECT_EQ(ExitCode(setup), 2u);
+}
+
+// Larger than its area, the screenshot is centred all the same; a missing or unreadable
+// one leaves the picture empty and the dialog as usual.
+TEST_F(DialogTest, ScreenshotLargerThanItsAreaOrUnreadable) {
+    struct Case {
+        const char* name;
+        bool remove;
+        std::string content;
+        int width;  // 0: no picture expected
+        int height;
+    };
+    const Case cases[] = {
+        {"larger", false, BitmapFile(420, 330), 420, 330},
+        {"missing", true, "", 0, 0},
+        {"not a picture", false, "this is no picture", 0, 0},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        PackageCopy copy(L"screenshot");
+        ASSERT_TRUE(item.remove ? copy.RemoveFile(kScreenshotFile) : copy.WriteFile(kScreenshotFile, item.content));
+        Process setup;
+        Start(setup, copy);
+        const HWND dialog = Dialog(setup);
+        ASSERT_NE(dialog, nullptr);
+        const HWND picture = Control(dialog, IDC_SCREENSHOT);
+        if (item.width > 0) {
+            const RECT rect = ControlRect(dialog, IDC_SCREENSHOT);
+            EXPECT_EQ(rect.right - rect.left, item.width);
+            EXPECT_EQ(rect.bottom - rect.top, item.height);
+            ExpectCentredOnPictureArea(dialog);
+            EXPECT_NE(SendMessageW(picture, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+        } else {
+            EXPECT_EQ(SendMessageW(picture, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+        }
+        EXPECT_EQ(Narrow(ControlText(dialog, IDC_APPLICATION_TITLE)), Narrow(kVersionedTitle));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_INSTALL));
+        ASSERT_TRUE(PressEscape(dialog));
+        EXPECT_EQ(ExitCode(setup), 2u);
+    }
 }
 
 TEST_F(DialogTest, EscapeAndTheCloseBoxCancelWithEndCode2) {
