@@ -1,0 +1,597 @@
+// The install procedure of the example package, run from the dialog as a user runs it
+// and checked as the system sees the result: the registry, the installation folder, the
+// data folder, the shortcuts read back through the shell link object, the progress bar,
+// every message with its caption, icon and buttons, and the programs started.
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cwctype>
+
+#include "harness/e2e_test.h"
+#include "hostile_input_package.h"
+#include "ui/resource.h"
+
+namespace e2e {
+namespace {
+
+const wchar_t kShortVersionedTitle[] = L"Example Viewer V1.0";
+const wchar_t kViewerWindowClass[] = L"ExampleViewerWindow";
+const wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t kAdobeKey[] = L"Software\\Adobe";
+const wchar_t kReaderKey[] = L"Software\\Adobe\\Acrobat Reader";
+const wchar_t kReaderInstaller[] = L"Reader\\AdbeRdr_en_US.exe";  // "Acrobat Filename"
+// Entries of the example: 8 application entries (one "-"), 1 data entry.
+constexpr int kProgressEnd = 2 * (8 + 1);
+
+std::wstring Upper(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
+    return text;
+}
+
+// A language line used as a format with one text argument.
+std::wstring Format(const std::wstring& format, const std::wstring& argument) {
+    std::wstring text = format;
+    const size_t at = text.find(L"%s");
+    if (at != std::wstring::npos) text.replace(at, 2, argument);
+    return text;
+}
+
+bool ReadRegistryDword(HKEY root, const std::wstring& subKey, const std::wstring& name, DWORD& value) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    DWORD type = 0;
+    DWORD size = sizeof value;
+    const LONG result =
+        RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value;
+}
+
+bool RegistryValueExists(HKEY root, const std::wstring& subKey, const std::wstring& name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    const LONG result = RegQueryValueExW(key, name.c_str(), nullptr, nullptr, nullptr, nullptr);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
+// What a shortcut file holds, read back through the shell link object.
+struct Shortcut {
+    bool read = false;
+    std::wstring target;
+    std::wstring arguments;
+    std::wstring description;
+};
+
+Shortcut ReadShortcut(const std::wstring& path) {
+    Shortcut shortcut;
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link)))) {
+        return shortcut;
+    }
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        if (SUCCEEDED(file->Load(path.c_str(), STGM_READ))) {
+            wchar_t text[1024] = {};
+            shortcut.read = SUCCEEDED(link->GetPath(text, 1024, nullptr, SLGP_RAWPATH));
+            shortcut.target = text;
+            text[0] = L'\0';
+            link->GetArguments(text, 1024);
+            shortcut.arguments = text;
+            text[0] = L'\0';
+            link->GetDescription(text, 1024);
+            shortcut.description = text;
+        }
+        file->Release();
+    }
+    link->Release();
+    return shortcut;
+}
+
+void ExpectShortcut(const std::wstring& path, const std::wstring& target, const std::wstring& arguments) {
+    const Shortcut shortcut = ReadShortcut(path);
+    ASSERT_TRUE(shortcut.read) << "no readable shortcut " << Narrow(path);
+    EXPECT_EQ(Narrow(Upper(shortcut.target)), Narrow(Upper(target))) << Narrow(path);
+    EXPECT_EQ(Narrow(shortcut.arguments), Narrow(arguments)) << Narrow(path);
+    EXPECT_EQ(Narrow(shortcut.description), Narrow(kPublisher)) << Narrow(path);
+}
+
+// Names in a folder (files and folders, without "." and ".."), sorted.
+std::vector<std::wstring> FolderEntries(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found = {};
+    const HANDLE find = FindFirstFileW(Join(folder, L"*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool SameBytes(const std::wstring& first, const std::wstring& second) {
+    std::string a, b;
+    return ReadBytes(first, a) && ReadBytes(second, b) && a == b;
+}
+
+// The program file of the process that owns the window.
+std::wstring ProgramOf(HWND window) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return L"";
+    wchar_t path[MAX_PATH + 1] = {};
+    DWORD size = MAX_PATH + 1;
+    const bool ok = QueryFullProcessImageNameW(process, 0, path, &size) != 0;
+    CloseHandle(process);
+    return ok ? std::wstring(path, size) : std::wstring();
+}
+
+struct WindowSearch {
+    const wchar_t* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindowOfClass(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<WindowSearch*>(lParam);
+    if (ClassOf(window) == search->className) search->found.push_back(window);
+    return TRUE;
+}
+
+// Windows of the example viewer, wherever it was started from.
+std::vector<HWND> ViewerWindows() {
+    WindowSearch search{kViewerWindowClass, {}};
+    EnumWindows(CollectWindowOfClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Waits for a viewer window whose program is `program` (compared without case).
+HWND WaitForViewerStartedFrom(const std::wstring& program, DWORD timeoutMs = kWaitMs) {
+    HWND match = nullptr;
+    WaitUntil(
+        [&] {
+            for (const HWND window : ViewerWindows()) {
+                if (Upper(ProgramOf(window)) == Upper(program)) match = window;
+            }
+            return match != nullptr;
+        },
+        timeoutMs);
+    return match;
+}
+
+void CloseViewers() {
+    for (const HWND window : ViewerWindows()) PostMessageW(window, WM_CLOSE, 0, 0);
+    WaitUntil([] { return ViewerWindows().empty(); }, 5000);
+}
+
+// A registry value as stored (type and bytes), to be put back as it was.
+struct StoredValue {
+    bool present = false;
+    DWORD type = REG_NONE;
+    std::vector<BYTE> bytes;
+};
+
+StoredValue ReadStoredValue(const wchar_t* keyPath, const wchar_t* name) {
+    StoredValue value;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return value;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, name, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
+        value.bytes.resize(size);
+        value.present = RegQueryValueExW(key, name, nullptr, &value.type, value.bytes.data(), &size) == ERROR_SUCCESS;
+        value.bytes.resize(size);
+    }
+    RegCloseKey(key);
+    return value;
+}
+
+bool WriteStoredValue(const wchar_t* keyPath, const wchar_t* name, const StoredValue& value) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, keyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    const LONG result = value.present ? RegSetValueExW(key, name, 0, value.type, value.bytes.data(),
+                                                       static_cast<DWORD>(value.bytes.size()))
+                                      : RegDeleteValueW(key, name);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS || (!value.present && result == ERROR_FILE_NOT_FOUND);
+}
+
+// One of the user's shell folders, pointed elsewhere for the test and put back
+// afterwards. Wine links the desktop and the documents folder to the Unix home folder;
+// the test keeps what the installation writes inside its own folders instead. Both
+// keys are set: Wine's shell rewrites "Shell Folders" from "User Shell Folders" whenever
+// a program asks for the folder.
+class ShellFolderRedirect {
+public:
+    ShellFolderRedirect(const wchar_t* name, const std::wstring& folder) : name_(name) {
+        StoredValue redirected;
+        redirected.present = true;
+        redirected.type = REG_SZ;
+        const BYTE* text = reinterpret_cast<const BYTE*>(folder.c_str());
+        redirected.bytes.assign(text, text + (folder.size() + 1) * sizeof(wchar_t));
+        ok_ = true;
+        for (int i = 0; i < 2; ++i) {
+            original_[i] = ReadStoredValue(kKeys[i], name_);
+            ok_ = WriteStoredValue(kKeys[i], name_, redirected) && ok_;
+        }
+    }
+    ~ShellFolderRedirect() {
+        for (int i = 0; i < 2; ++i) WriteStoredValue(kKeys[i], name_, original_[i]);
+    }
+    ShellFolderRedirect(const ShellFolderRedirect&) = delete;
+    ShellFolderRedirect& operator=(const ShellFolderRedirect&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    static constexpr const wchar_t* kKeys[2] = {
+        kShellFoldersKey, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"};
+    const wchar_t* name_;
+    StoredValue original_[2];
+    bool ok_ = false;
+};
+
+class InstallTest : public SetupTest {
+protected:
+    InstallTest()
+        : sandbox_(Join(TempFolder(), L"install-e2e")),
+          desktopRedirect_(L"Desktop", Join(sandbox_, L"Desktop")),
+          documentsRedirect_(L"Personal", Join(sandbox_, L"Documents")) {}
+
+    void SetUp() override {
+        SetupTest::SetUp();
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        ASSERT_TRUE(desktopRedirect_.Ok() && documentsRedirect_.Ok());
+        ASSERT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kShellFoldersKey, L"Programs", programs_));
+        installFolder_ = Join(ProgramFilesFolder(), kInstallFolderName);
+        desktop_ = Join(sandbox_, L"Desktop");
+        dataFolder_ = Join(Join(sandbox_, L"Documents"), L"Example Viewer");
+        programGroup_ = Join(programs_, kVersionedTitle);
+        RemoveLeftovers();
+        ASSERT_TRUE(CreateFolderTree(desktop_) && CreateFolderTree(Join(sandbox_, L"Documents")));
+    }
+
+    void TearDown() override {
+        CloseViewers();
+        RemoveLeftovers();
+        CoUninitialize();
+        SetupTest::TearDown();
+    }
+
+    void RemoveLeftovers() {
+        EXPECT_TRUE(RemoveFolderTree(installFolder_));
+        EXPECT_TRUE(RemoveFolderTree(programGroup_));
+        EXPECT_TRUE(RemoveFolderTree(sandbox_));
+        EXPECT_TRUE(DeleteRegistryTree(HKEY_CURRENT_USER, kAdobeKey));
+    }
+
+    std::vector<std::wstring> Lines(const PackageCopy& copy) {
+        std::vector<std::wstring> lines = ReadLanguageLines(copy.Path(L"Text - English.csv"));
+        lines.resize(std::max<size_t>(lines.size(), 371));
+        return lines;
+    }
+
+    // Starts the copy's Setup.exe, optionally clears the two check boxes, clicks Install.
+    HWND StartAndInstall(Process& setup, const PackageCopy& copy, bool clearBoxes = false) {
+        Start(setup, copy);
+        const HWND dialog = Dialog(setup);
+        if (!dialog) return nullptr;
+        EXPECT_TRUE(WaitUntil([&] { return ControlEnabled(dialog, IDC_INSTALL); }));
+        if (clearBoxes) {
+            EXPECT_TRUE(Click(dialog, IDC_DESKTOP_ICONS) && Click(dialog, IDC_START_AFTER_INSTALL));
+            EXPECT_TRUE(WaitUntil([&] {
+                return CheckState(dialog, IDC_DESKTOP_ICONS) == BST_UNCHECKED &&
+                       CheckState(dialog, IDC_START_AFTER_INSTALL) == BST_UNCHECKED;
+            }));
+        }
+        EXPECT_TRUE(Click(dialog, IDC_INSTALL));
+        return dialog;
+    }
+
+    // Waits for the next message box of the setup, checks it and returns it unanswered.
+    HWND ExpectBox(const Process& setup, HWND dialog, const std::wstring& caption, const std::wstring& text,
+                   MessageIcon icon, std::vector<int> buttons) {
+        HWND box = nullptr;
+        const MessageBoxInfo info = NextMessageBox(setup, dialog, &box);
+        EXPECT_EQ(Narrow(info.caption), Narrow(caption));
+        EXPECT_EQ(Narrow(info.text), Narrow(text));
+        EXPECT_STREQ(IconName(info.icon), IconName(icon)) << Narrow(text);
+        std::vector<int> shown = info.buttons;
+        std::sort(shown.begin(), shown.end());
+        std::sort(buttons.begin(), buttons.end());
+        EXPECT_EQ(shown, buttons) << Narrow(text);
+        return box;
+    }
+
+    void Answer(HWND box, int button) {
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(AnswerMessageBox(box, button));
+        ASSERT_TRUE(WaitForWindowGone(box));
+    }
+
+    void ExpectProgressAt(HWND dialog, int position) {
+        int low = -1, high = -1;
+        ProgressRange(dialog, IDC_PROGRESS, low, high);
+        EXPECT_EQ(low, 0);
+        EXPECT_EQ(high, kProgressEnd);
+        EXPECT_EQ(ProgressPosition(dialog, IDC_PROGRESS), position);
+    }
+
+    std::wstring Installed(const std::wstring& name) const { return Join(installFolder_, name); }
+
+    std::wstring sandbox_;
+    ShellFolderRedirect desktopRedirect_;
+    ShellFolderRedirect documentsRedirect_;
+    std::wstring programs_;
+    std::wstring installFolder_;
+    std::wstring desktop_;
+    std::wstring dataFolder_;
+    std::wstring programGroup_;
+};
+
+TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
+    PackageCopy copy(L"install-full");
+    const std::vector<std::wstring> lines = Lines(copy);
+    Process setup;
+    const HWND dialog = StartAndInstall(setup, copy);
+    ASSERT_NE(dialog, nullptr);
+
+    // No reader and no installer of it in the package: the download page is offered.
+    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[333], MessageIcon::Information, {IDYES, IDNO}), IDNO);
+    const HWND last = ExpectBox(setup, dialog, kVersionedTitle, Format(lines[334], kShortVersionedTitle),
+                                MessageIcon::Information, {IDOK});
+    ExpectProgressAt(dialog, kProgressEnd);
+    Answer(last, IDOK);
+    EXPECT_EQ(ExitCode(setup), 1u);
+
+    // The application, started from the installation folder.
+    const HWND viewer = WaitForViewerStartedFrom(Installed(L"ExampleViewer.exe"));
+    EXPECT_NE(viewer, nullptr) << "the installed application was not started";
+
+    // Registry settings in the uninstall key, the command in place of "UninstallString".
+    struct StringValue {
+        const wchar_t* name;
+        std::wstring data;
+    };
+    const StringValue strings[] = {
+        {L"DisplayName", L"Example Viewer"},
+        {L"DisplayVersion", L"1.0.3"},
+        {L"Publisher", kPublisher},
+        {L"DisplayIcon", Installed(L"ExampleViewer.exe")},
+        {L"URLInfoAbout", L"www.example.com"},
+        {L"UninstallString", Installed(L"Setup.exe") + L" -uninstall"},
+    };
+    for (const StringValue& value : strings) {
+        std::wstring data;
+        EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, value.name, data)) << Narrow(value.name);
+        EXPECT_EQ(Narrow(data), Narrow(value.data)) << Narrow(value.name);
+    }
+    for (const wchar_t* name : {L"NoModify", L"NoRepair"}) {
+        DWORD number = 0;
+        EXPECT_TRUE(ReadRegistryDword(HKEY_CURRENT_USER, kUninstallKey, name, number)) << Narrow(name);
+        EXPECT_EQ(number, 1u) << Narrow(name);
+    }
+
+    // The application entries, the folder entry with its files; the "-" entry is not there.
+    EXPECT_EQ(FolderEntries(installFolder_),
+              (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif", L"Setup.exe",
+                                         L"Text - English.csv", L"Text - German.csv", L"screenshot.bmp"}));
+    for (const wchar_t* name : {L"Setup.exe", L"ExampleViewer.exe", L"Setup.eif", L"Text - German.csv"}) {
+        EXPECT_TRUE(SameBytes(copy.Path(name), Installed(name))) << Narrow(name);
+    }
+    EXPECT_EQ(FolderEntries(Installed(L"Samples")), (std::vector<std::wstring>{L"Sample 1.txt", L"Sample 2.txt"}));
+    EXPECT_TRUE(SameBytes(copy.Path(L"Samples\\Sample 2.txt"), Installed(L"Samples\\Sample 2.txt")));
+
+    // The data file in the documents folder, in a folder named after the application.
+    EXPECT_EQ(FolderEntries(dataFolder_), (std::vector<std::wstring>{L"Example Notes.txt"}));
+    EXPECT_TRUE(SameBytes(copy.Path(L"Example Notes.txt"), Join(dataFolder_, L"Example Notes.txt")));
+
+    // Shortcuts: "+Example Viewer" on the desktop and in the group; "Setup ..." renamed.
+    EXPECT_EQ(FolderEntries(desktop_), (std::vector<std::wstring>{L"Example Viewer.lnk"}));
+    ExpectShortcut(Join(desktop_, L"Example Viewer.lnk"), Installed(L"ExampleViewer.exe"), L"");
+    EXPECT_EQ(FolderEntries(programGroup_),
+              (std::vector<std::wstring>{L"Example Viewer.lnk", L"Uninstall Example Viewer.lnk"}));
+    ExpectShortcut(Join(programGroup_, L"Example Viewer.lnk"), Installed(L"ExampleViewer.exe"), L"");
+    ExpectShortcut(Join(programGroup_, L"Uninstall Example Viewer.lnk"), Installed(L"Setup.exe"), L"-uninstall");
+}
+
+TEST_F(InstallTest, RunningCheckAbortRetryIgnoreThenInstallWithBothBoxesCleared) {
+    PackageCopy copy(L"install-running");
+    const std::vector<std::wstring> lines = Lines(copy);
+    // The reader's installer is present; the example viewer plays it, so its start shows.
+    ASSERT_TRUE(CreateFolderTree(copy.Path(L"Reader")));
+    ASSERT_TRUE(CopyFileW(copy.Path(L"ExampleViewer.exe").c_str(), copy.Path(kReaderInstaller).c_str(), FALSE));
+
+    Process running;
+    ASSERT_TRUE(running.Start(copy.Path(L"ExampleViewer.exe")));
+    ASSERT_NE(WaitForViewerStartedFrom(copy.Path(L"ExampleViewer.exe")), nullptr);
+
+    Process setup;
+    const HWND dialog = StartAndInstall(setup, copy, true);
+    ASSERT_NE(dialog, nullptr);
+    const std::wstring question = Format(lines[320], std::wstring(kVersionedTitle) + L" ");
+    const std::vector<int> abortRetryIgnore = {IDABORT, IDRETRY, IDIGNORE};
+
+    // Abort: nothing has changed and Install works again.
+    Answer(ExpectBox(setup, dialog, lines[321], question, MessageIcon::Exclamation, abortRetryIgnore), IDABORT);
+    EXPECT_TRUE(NoMessageBoxWithin(setup.Id(), dialog, 1000));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
+    EXPECT_FALSE(FolderExists(installFolder_));
+    EXPECT_FALSE(FolderExists(programGroup_));
+    EXPECT_TRUE(ControlEnabled(dialog, IDC_INSTALL));
+    EXPECT_EQ(ProgressPosition(dialog, IDC_PROGRESS), 0);
+
+    // Retry asks again while the application still runs; Ignore goes on.
+    ASSERT_TRUE(Click(dialog, IDC_INSTALL));
+    Answer(ExpectBox(setup, dialog, lines[321], question, MessageIcon::Exclamation, abortRetryIgnore), IDRETRY);
+    Answer(ExpectBox(setup, dialog, lines[321], question, MessageIcon::Exclamation, abortRetryIgnore), IDIGNORE);
+
+    // No reader, its installer present: the offer names the version; Yes starts it.
+    Answer(ExpectBox(setup, dialog, kVersionedTitle, Format(lines[332], L"9.1"), MessageIcon::Information,
+                     {IDYES, IDNO}),
+           IDYES);
+    EXPECT_NE(WaitForViewerStartedFrom(copy.Path(kReaderInstaller)), nullptr) << "the installer was not started";
+    const HWND last = ExpectBox(setup, dialog, kVersionedTitle, lines[338], MessageIcon::Exclamation, {IDOK});
+    ExpectProgressAt(dialog, kProgressEnd);
+    Answer(last, IDOK);
+    EXPECT_EQ(ExitCode(setup), 1u);
+
+    // Installed, with Start-menu shortcuts only, and the application not started.
+    EXPECT_TRUE(FileExists(Installed(L"ExampleViewer.exe")));
+    EXPECT_TRUE(FileExists(Join(dataFolder_, L"Example Notes.txt")));
+    EXPECT_TRUE(FolderEntries(desktop_).empty());
+    EXPECT_EQ(FolderEntries(programGroup_),
+              (std::vector<std::wstring>{L"Example Viewer.lnk", L"Uninstall Example Viewer.lnk"}));
+    EXPECT_EQ(WaitForViewerStartedFrom(Installed(L"ExampleViewer.exe"), 2000), nullptr);
+}
+
+TEST_F(InstallTest, WithoutProgramGroupOnlyDesktopShortcutsAndNoReaderOffer) {
+    PackageCopy copy(L"install-no-group");
+    const std::vector<std::wstring> lines = Lines(copy);
+    // A Start menu below a file: the program group cannot be created.
+    ASSERT_TRUE(WriteBytes(Join(sandbox_, L"not a folder"), "x"));
+    const std::wstring blockedGroupParent = Join(Join(sandbox_, L"not a folder"), L"Programs");
+    ShellFolderRedirect startMenu(L"Programs", blockedGroupParent);
+    ASSERT_TRUE(startMenu.Ok());
+    // An empty reader key counts as an installed reader.
+    HKEY reader = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kReaderKey, 0, nullptr, 0, KEY_WRITE, nullptr, &reader, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(reader);
+
+    Process setup;
+    const HWND dialog = StartAndInstall(setup, copy);
+    ASSERT_NE(dialog, nullptr);
+    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[329], MessageIcon::Exclamation, {IDOK}), IDOK);
+    const HWND last = ExpectBox(setup, dialog, kVersionedTitle, Format(lines[334], kShortVersionedTitle),
+                                MessageIcon::Information, {IDOK});
+    ExpectProgressAt(dialog, kProgressEnd);
+    Answer(last, IDOK);
+    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_NE(WaitForViewerStartedFrom(Installed(L"ExampleViewer.exe")), nullptr);
+
+    EXPECT_TRUE(FileExists(Installed(L"Setup.exe")));
+    EXPECT_FALSE(FolderExists(programGroup_));
+    EXPECT_FALSE(FolderExists(blockedGroupParent));
+    ExpectShortcut(Join(desktop_, L"Example Viewer.lnk"), Installed(L"ExampleViewer.exe"), L"");
+}
+
+TEST_F(InstallTest, MissingSourceFileStopsWithItsPath) {
+    PackageCopy copy(L"install-missing-file");
+    const std::vector<std::wstring> lines = Lines(copy);
+    ASSERT_TRUE(copy.RemoveFile(L"Text - German.csv"));
+
+    Process setup;
+    const HWND dialog = StartAndInstall(setup, copy);
+    ASSERT_NE(dialog, nullptr);
+    const HWND box = ExpectBox(setup, dialog, kVersionedTitle, lines[330] + L" Text - German.csv",
+                               MessageIcon::Exclamation, {IDOK});
+    ExpectProgressAt(dialog, 2 * 5);  // the five entries before it were done
+    Answer(box, IDOK);
+    EXPECT_EQ(ExitCode(setup), 1u);
+
+    // What was done before stays; nothing after the failed entry happened.
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
+    EXPECT_EQ(FolderEntries(installFolder_),
+              (std::vector<std::wstring>{L"ExampleViewer.exe", L"Setup.eif", L"Setup.exe", L"Text - English.csv",
+                                         L"screenshot.bmp"}));
+    EXPECT_EQ(FolderEntries(programGroup_),
+              (std::vector<std::wstring>{L"Example Viewer.lnk", L"Uninstall Example Viewer.lnk"}));
+    EXPECT_TRUE(FileExists(Join(desktop_, L"Example Viewer.lnk")));
+    EXPECT_FALSE(FolderExists(dataFolder_));
+    EXPECT_EQ(WaitForViewerStartedFrom(Installed(L"ExampleViewer.exe"), 2000), nullptr);
+}
+
+TEST_F(InstallTest, RegistrySettingsAreWrittenInOrderUntilAnUnknownType) {
+    PackageCopy copy(L"install-registry");
+    const std::vector<std::wstring> lines = Lines(copy);
+    std::string text = ExampleDescriptionText();
+    ASSERT_FALSE(text.empty());
+    // A folder with a trailing backslash: the uninstall command keeps both backslashes.
+    text = WithValue(text, "Install Folder", "$Program Files Folder$\\Example Viewer\\");
+    text = WithValue(text, "Uninstall registry settings",
+                     "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Example Viewer\n"
+                     "REG_SZ:UninstallString=whatever is listed\n"
+                     "REG_DWORD:Digits=12abc\n"
+                     "REG_DWORD:MinusOne=-1\n"
+                     "REG_DWORD:Big=99999999999\n"
+                     "REG_DWORD:NoDigits=abc\n"
+                     "reg_sz:Lower=x\n"
+                     "REG_SZ:After=y");
+    ASSERT_TRUE(WriteDescription(copy, text));
+
+    Process setup;
+    const HWND dialog = StartAndInstall(setup, copy);
+    ASSERT_NE(dialog, nullptr);
+    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[327], MessageIcon::Exclamation, {IDOK}), IDOK);
+    EXPECT_EQ(ExitCode(setup), 1u);
+
+    std::wstring command;
+    EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", command));
+    EXPECT_EQ(Narrow(command), Narrow(installFolder_ + L"\\\\Setup.exe -uninstall"));
+    const struct {
+        const wchar_t* name;
+        DWORD number;
+    } numbers[] = {{L"Digits", 12}, {L"MinusOne", 0xFFFFFFFFu}, {L"Big", 2147483647u}, {L"NoDigits", 0}};
+    for (const auto& expected : numbers) {
+        DWORD number = 0xBAD;
+        EXPECT_TRUE(ReadRegistryDword(HKEY_CURRENT_USER, kUninstallKey, expected.name, number))
+            << Narrow(expected.name);
+        EXPECT_EQ(number, expected.number) << Narrow(expected.name);
+    }
+    EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, kUninstallKey, L"Lower"));
+    EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, kUninstallKey, L"After"));
+    EXPECT_FALSE(FolderExists(installFolder_));
+    EXPECT_FALSE(FolderExists(programGroup_));
+}
+
+TEST_F(InstallTest, InstallationFolderThatCannotBeCreatedStops) {
+    PackageCopy copy(L"install-blocked-folder");
+    const std::vector<std::wstring> lines = Lines(copy);
+    // Below a file: the level under it cannot be created.
+    const std::wstring blocked = copy.Path(L"Setup.exe") + L"\\Example Viewer";
+    ASSERT_TRUE(WriteDescription(copy, WithValue(ExampleDescriptionText(), "Install Folder", Narrow(blocked))));
+
+    Process setup;
+    const HWND dialog = StartAndInstall(setup, copy);
+    ASSERT_NE(dialog, nullptr);
+    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[328], MessageIcon::Exclamation, {IDOK}), IDOK);
+    EXPECT_EQ(ExitCode(setup), 1u);
+
+    // The registry settings come first and stay.
+    std::wstring command;
+    EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", command));
+    EXPECT_EQ(Narrow(command), Narrow(blocked + L"\\Setup.exe -uninstall"));
+    EXPECT_FALSE(FolderExists(programGroup_));
+    EXPECT_TRUE(FileExists(copy.Path(L"Setup.exe")));
+}
+
+TEST_F(InstallTest, UnknownStartMenuAndDocumentsFoldersNeverWriteAtTheDriveRoot) {
+    PackageCopy copy(L"install-no-shell-folders");
+    const std::vector<std::wstring> lines = Lines(copy);
+    // No application entries, one data entry: nothing to pace before the data copy.
+    ASSERT_TRUE(WriteDescription(copy, WithValue(ExampleDescriptionText(), "Application files", "")));
+    ShellFolderRedirect startMenu(L"Programs", L"");
+    ShellFolderRedirect documents(L"Personal", L"");
+    ASSERT_TRUE(startMenu.Ok() && documents.Ok());
+
+    Process setup;
+    const HWND dialog = StartAndInstall(setup, copy);
+    ASSERT_NE(dialog, nullptr);
+    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[329], MessageIcon::Exclamation, {IDOK}), IDOK);
+    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[330] + L" Example Notes.txt", MessageIcon::Exclamation,
+                     {IDOK}),
+           IDOK);
+    EXPECT_EQ(ExitCode(setup), 1u);
+
+    EXPECT_FALSE(FolderExists(Join(L"C:\\", kVersionedTitle)));
+    EXPECT_FALSE(FolderExists(L"C:\\Example Viewer"));
+    EXPECT_TRUE(FolderExists(installFolder_));
+}
+
+}  // namespace
+}  // namespace e2e
