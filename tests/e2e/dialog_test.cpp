@@ -366,6 +366,49 @@ TEST_F(DialogTest, RememberedLanguageThatFailsFallsBackToEnglish) {
     }
 }
 
+// The description's message names the program in start-up, where the framework's
+// application name (the file name without extension) is its caption, and "Setup" in
+// the dialog's own initialisation, here after a language change with Setup.eif gone.
+TEST_F(DialogTest, DescriptionMessageCaptionsAtStartUpAndInTheDialog) {
+    PackageCopy copy(L"renamed");
+    const std::wstring program = copy.Path(L"Installer.exe");
+    ASSERT_TRUE(MoveFileW(copy.SetupPath().c_str(), program.c_str()));
+
+    ASSERT_TRUE(copy.RemoveFile(L"Setup.eif") || !FileExists(copy.Path(L"Setup.eif")));
+    {
+        Process setup;
+        ASSERT_TRUE(setup.Start(program));
+        HWND box = nullptr;
+        const MessageBoxInfo message = NextMessageBox(setup, nullptr, &box);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(Narrow(message.caption), "Installer");
+        EXPECT_EQ(Narrow(message.text), Narrow(kDescriptionFailure));
+        ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+        EXPECT_EQ(ExitCode(setup), 1u);
+    }
+
+    ASSERT_TRUE(CopyFileW(Join(PackageFolder(), L"Setup.eif").c_str(), copy.Path(L"Setup.eif").c_str(), FALSE));
+    Process setup;
+    ASSERT_TRUE(setup.Start(program));
+    const HWND dialog = Dialog(setup);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(copy.RemoveFile(L"Setup.eif"));
+    const std::vector<std::wstring> entries = ListEntries(dialog, IDC_LANGUAGES);
+    const auto german = std::find(entries.begin(), entries.end(), L"German");
+    ASSERT_NE(german, entries.end());
+    ASSERT_TRUE(SelectListEntry(dialog, IDC_LANGUAGES, static_cast<int>(german - entries.begin())));
+
+    HWND box = nullptr;
+    const MessageBoxInfo message = NextMessageBox(setup, dialog, &box);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Narrow(message.caption), "Setup");
+    EXPECT_EQ(Narrow(message.text), Narrow(kDescriptionFailure));
+    EXPECT_STREQ(IconName(message.icon), IconName(MessageIcon::Exclamation));
+    ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(Narrow(RememberedLanguage()), "German");
+}
+
 TEST_F(DialogTest, NeitherLanguageLoadsTwoMessagesAndNoDialog) {
     PackageCopy copy(L"no-language");
     ASSERT_TRUE(copy.RemoveFile(L"Text - German.csv"));
