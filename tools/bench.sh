@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs the benchmarks (not part of the tests); each figure has its baseline measured in
+# the same run. BENCHMARKS.md explains and reports them.
+#   tools/bench.sh [runs, default 10]
+# Everything runs at the lowest priority, one program at a time.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${SETUP_BUILD_DIR:-$root/build}"
+runs="${1:-10}"
+
+cmake -S "$root" -B "$build/native" >/dev/null
+nice -n 19 cmake --build "$build/native" -j2 --target decrypt_bench eifpack >/dev/null
+cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+  -DSETUP_PACKER="$build/native/tools/packer/eifpack" >/dev/null
+nice -n 19 cmake --build "$build/windows" -j2 \
+  --target decrypt_bench minimal_dialog bench_driver example_package >/dev/null
+
+echo "== RSA-1024 private-key operation: OpenSSL (baseline)"
+nice -n 19 openssl speed -seconds 3 rsa1024 2>/dev/null |
+  awk '/^rsa 1024/ { printf "openssl rsa1024 sign: %.0f/s = %.4f ms per operation\n", $6, 1000 / $6 }'
+echo "== Setup.eif decryption, native (x86-64)"
+nice -n 19 "$build/native/bench/decrypt_bench" 64 20
+
+# shellcheck source=tools/wine-session.sh
+source "$root/tools/wine-session.sh"
+wine_session_start "$build/wineprefix"
+run() { nice -n 19 "$root/tools/wine-run.sh" "$@" | tr -d '\r'; }
+windows_path() { winepath -w "$1" 2>/dev/null; }
+
+echo "== Setup.eif decryption, i686 under Wine"
+run "$build/windows/bench/decrypt_bench.exe" 64 10
+echo "== Start-up to the visible dialog (CreateProcess to visible window)"
+# Two variations of the package tell where the difference goes: without Setup.eif the
+# program ends at its fixed message (no decryption, no dialog); without the screenshot
+# the dialog shows no picture.
+variants="$build/bench-packages"
+rm -rf "$variants" && mkdir -p "$variants"
+cp -r "$build/windows/example-package" "$variants/no-eif" && rm "$variants/no-eif/Setup.eif"
+cp -r "$build/windows/example-package" "$variants/no-screenshot" && rm "$variants/no-screenshot/screenshot.bmp"
+startup() { run "$build/windows/bench/bench_driver.exe" startup "$(windows_path "$1")" "$2" "$runs"; }
+startup "$build/windows/bench/minimal_dialog.exe" "Minimal Dialog"
+startup "$build/windows/example-package/Setup.exe" "Example Viewer Setup"
+startup "$variants/no-screenshot/Setup.exe" "Example Viewer Setup"
+startup "$variants/no-eif/Setup.exe" "Setup"
+echo "== Full install of the example (Install click to the reader offer)"
+run "$build/windows/bench/bench_driver.exe" install "$runs"
+echo "== 200 MB payload through the install, against CopyFileW"
+run "$build/windows/bench/bench_driver.exe" payload 200 3
