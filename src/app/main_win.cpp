@@ -1,5 +1,6 @@
 // Entry point of Setup.exe.
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include "app/setup_app.h"

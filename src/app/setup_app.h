@@ -12,7 +12,7 @@ enum SetupEndCode : int {
     kEndUninstallDone = 0,  // second uninstall phase completed
     kEndFinished = 1,       // install/uninstall finished or stopped, second copy, no description
     kEndCancel = 2,
-    kEndNewLanguage = 4,    // run a new dialog in the remembered language
+    kEndNewLanguage = 4,  // run a new dialog in the remembered language
 };
 
 class SetupApp : public WinApp {

@@ -18,27 +18,29 @@ const wchar_t kMissingLinesFailure[] =
     L"Error: More than 100 text lines missing in language file, starting at line %d.";
 }  // namespace
 
-std::wstring SetupApp::GetProgramFolder() const { return ::GetProgramFolder(); }
+std::wstring SetupApp::GetProgramFolder() const {
+    return ::GetProgramFolder();
+}
 
 bool SetupApp::LoadLanguage(const std::wstring& language) {
     uint32_t missingFrom = 0;
     switch (LoadLanguageFile(GetProgramFolder(), language, languageTable_, missingFrom)) {
-    case LanguageLoadResult::Loaded:
-        return true;
-    case LanguageLoadResult::CannotOpen:
-        AppMessageBox(kLanguageFileFailure, MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    case LanguageLoadResult::TooManyMissing: {
-        // %d of a line number beyond 32-bit signed range still shows as the C library
-        // would print it: the value is formatted as a signed int.
-        wchar_t text[160] = {};
-        swprintf(text, sizeof text / sizeof text[0], kMissingLinesFailure,
-                 static_cast<int>(missingFrom));
-        AppMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    case LanguageLoadResult::OutOfMemory:
-        return false;
+        case LanguageLoadResult::Loaded:
+            return true;
+        case LanguageLoadResult::CannotOpen:
+            AppMessageBox(kLanguageFileFailure, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        case LanguageLoadResult::TooManyMissing: {
+            // %d of a line number beyond 32-bit signed range still shows as the C library
+            // would print it: the value is formatted as a signed int.
+            wchar_t text[160] = {};
+            swprintf(text, sizeof text / sizeof text[0], kMissingLinesFailure,
+                     static_cast<int>(missingFrom));
+            AppMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        case LanguageLoadResult::OutOfMemory:
+            return false;
     }
     return false;
 }

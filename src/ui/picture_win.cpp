@@ -31,7 +31,8 @@ UniqueBitmap LoadPictureFile(const std::wstring& path) {
 
     // The stream must not free the block: `block` owns it.
     ComPtr<IStream> stream;
-    if (FAILED(CreateStreamOnHGlobal(block.get(), FALSE, stream.Receive())) || !stream) return nullptr;
+    if (FAILED(CreateStreamOnHGlobal(block.get(), FALSE, stream.Receive())) || !stream)
+        return nullptr;
     ComPtr<IPicture> picture;
     if (FAILED(OleLoadPicture(stream.Get(), length, FALSE, IID_IPicture, picture.ReceiveVoid())) ||
         !picture) {
@@ -42,6 +43,7 @@ UniqueBitmap LoadPictureFile(const std::wstring& path) {
     OLE_HANDLE handle = 0;
     if (FAILED(picture->get_Handle(&handle)) || !handle) return nullptr;
     // The picture object owns its bitmap; keep a copy that outlives it.
-    return UniqueBitmap(static_cast<HBITMAP>(CopyImage(reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(handle)),
-                                                       IMAGE_BITMAP, 0, 0, LR_COPYRETURNORG)));
+    return UniqueBitmap(
+        static_cast<HBITMAP>(CopyImage(reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(handle)),
+                                       IMAGE_BITMAP, 0, 0, LR_COPYRETURNORG)));
 }

@@ -74,9 +74,9 @@ private:
     void OnTimer(UINT_PTR timer);
     LRESULT OnSetupInstanceQuery(WPARAM wParam, LPARAM lParam);
     void OnLanguageSelChange();
-    void OnInstall();                                       // install/
+    void OnInstall();                                          // install/
     LRESULT OnUninstallRequest(WPARAM wParam, LPARAM lParam);  // uninstall/
-    void OnWebsite();                                       // ui/support_links_win.cpp
+    void OnWebsite();                                          // ui/support_links_win.cpp
     void OnEmail();
     void OnChangeFolder();
 

@@ -2,6 +2,7 @@
 // handshake must run before anything is shown, the command-line step before the
 // enabled states, the language list before the texts.
 #include <windows.h>
+
 #include <commctrl.h>
 #include <ole2.h>
 
@@ -55,12 +56,24 @@ const ControlText kControlTexts[] = {
 
 // Controls that take the normal font, in this order.
 const int kNormalFontControls[] = {
-    IDC_LANGUAGES,       IDC_HEADING,          IDC_SETUP_GROUP,
-    IDC_PUBLISHER_GROUP, IDC_SYSTEM_GROUP,     IDC_PROCESSOR_LABEL,
-    IDC_OPERATING_SYSTEM_LABEL, IDC_SYSTEM_FOLDER_LABEL, IDC_INSTALL_FOLDER_LABEL,
-    IDC_PROCESSOR,       IDC_OPERATING_SYSTEM, IDC_SYSTEM_FOLDER,
-    IDC_INSTALL_FOLDER,  IDC_DESKTOP_ICONS,    IDC_START_AFTER_INSTALL,
-    IDC_INSTALL,         IDC_WEBSITE,          IDC_EMAIL,
+    IDC_LANGUAGES,
+    IDC_HEADING,
+    IDC_SETUP_GROUP,
+    IDC_PUBLISHER_GROUP,
+    IDC_SYSTEM_GROUP,
+    IDC_PROCESSOR_LABEL,
+    IDC_OPERATING_SYSTEM_LABEL,
+    IDC_SYSTEM_FOLDER_LABEL,
+    IDC_INSTALL_FOLDER_LABEL,
+    IDC_PROCESSOR,
+    IDC_OPERATING_SYSTEM,
+    IDC_SYSTEM_FOLDER,
+    IDC_INSTALL_FOLDER,
+    IDC_DESKTOP_ICONS,
+    IDC_START_AFTER_INSTALL,
+    IDC_INSTALL,
+    IDC_WEBSITE,
+    IDC_EMAIL,
     IDC_CHANGE_FOLDER,
 };
 
@@ -74,11 +87,11 @@ UniqueFont MakeFont(const wchar_t* face, LONG height, LONG weight) {
     font.lfItalic = FALSE;
     font.lfUnderline = FALSE;
     font.lfStrikeOut = FALSE;
-    font.lfCharSet = 0;          // ANSI_CHARSET
-    font.lfOutPrecision = 2;     // OUT_CHARACTER_PRECIS
-    font.lfClipPrecision = 1;    // CLIP_CHARACTER_PRECIS
-    font.lfQuality = 2;          // PROOF_QUALITY
-    font.lfPitchAndFamily = 6;
+    font.lfCharSet = 0;        // ANSI_CHARSET
+    font.lfOutPrecision = 2;   // OUT_CHARACTER_PRECIS
+    font.lfClipPrecision = 1;  // CLIP_CHARACTER_PRECIS
+    font.lfQuality = 2;        // PROOF_QUALITY
+    font.lfPitchAndFamily = 6;  // VARIABLE_PITCH (2) + 4, the value the layout was made with
     lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
     return UniqueFont(CreateFontIndirectW(&font));
 }
@@ -104,10 +117,12 @@ BOOL SetupDialog::OnInitDialog() {
     SetCaption(description_.GetSetupDialogTitle());
     desktopIcons_ = 1;
     startAfterInstall_ = 1;
-    versionedTitle_ = description_.GetApplicationTitle() + L" V" + description_.GetApplicationVersionLong();
+    versionedTitle_ =
+        description_.GetApplicationTitle() + L" V" + description_.GetApplicationVersionLong();
     SetDlgItemText(IDC_APPLICATION_TITLE, versionedTitle_);
     ShowScreenshot();
-    SetDlgItemText(IDC_PUBLISHER_GROUP, GetText(kLinePublisher) + L": " + description_.GetPublisher());
+    SetDlgItemText(IDC_PUBLISHER_GROUP,
+                   GetText(kLinePublisher) + L": " + description_.GetPublisher());
 
     // 11. and 12.
     if (ReadSystemFolder(systemInformation_)) {
@@ -180,7 +195,8 @@ void SetupDialog::FillLanguageList() {
     const std::wstring remembered =
         registry_.ReadString(kRememberedLanguageKey, description_.GetLanguageRegKey());
     for (const std::wstring& name : languageNames_) {
-        const LRESULT index = SendMessageW(languageList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        const LRESULT index =
+            SendMessageW(languageList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
         if (index >= 0 && name == remembered) {
             SendMessageW(languageList_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
         }
@@ -191,5 +207,6 @@ void SetupDialog::SetLanguageTexts() {
     for (const ControlText& text : kControlTexts) {
         SetDlgItemText(text.control, GetText(text.line) + text.suffix);
     }
-    SetDlgItemText(IDC_PUBLISHER_GROUP, GetText(kLinePublisher) + L": " + description_.GetPublisher());
+    SetDlgItemText(IDC_PUBLISHER_GROUP,
+                   GetText(kLinePublisher) + L": " + description_.GetPublisher());
 }

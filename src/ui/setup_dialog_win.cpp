@@ -28,7 +28,8 @@ bool SetupDialog::RunsFromInstalledCopy() const {
     wchar_t path[MAX_PATH + 1] = {};
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
     const std::wstring running(path, length <= MAX_PATH ? length : MAX_PATH);
-    const std::wstring installed = description_.GetInstallFolder() + L"\\" + description_.GetSetupFilename();
+    const std::wstring installed =
+        description_.GetInstallFolder() + L"\\" + description_.GetSetupFilename();
     return ToUpperAscii(installed) == ToUpperAscii(running);
 }
 
@@ -44,51 +45,51 @@ void SetupDialog::DoDataExchange(DataExchange& exchange) {
 // The message table.
 bool SetupDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
-    case WM_PAINT:
-        return OnPaint();
-    case WM_QUERYDRAGICON:
-        result = reinterpret_cast<LRESULT>(OnQueryDragIcon());
-        return true;
-    case WM_COMMAND: {
-        const WORD id = LOWORD(wParam);
-        const WORD code = HIWORD(wParam);
-        if (code == BN_CLICKED) {
-            switch (id) {
-            case IDC_INSTALL:
-                OnInstall();
-                return true;
-            case IDC_WEBSITE:
-                OnWebsite();
-                return true;
-            case IDC_EMAIL:
-                OnEmail();
-                return true;
-            case IDC_CHANGE_FOLDER:
-                OnChangeFolder();
-                return true;
-            default:
-                break;
+        case WM_PAINT:
+            return OnPaint();
+        case WM_QUERYDRAGICON:
+            result = reinterpret_cast<LRESULT>(OnQueryDragIcon());
+            return true;
+        case WM_COMMAND: {
+            const WORD id = LOWORD(wParam);
+            const WORD code = HIWORD(wParam);
+            if (code == BN_CLICKED) {
+                switch (id) {
+                    case IDC_INSTALL:
+                        OnInstall();
+                        return true;
+                    case IDC_WEBSITE:
+                        OnWebsite();
+                        return true;
+                    case IDC_EMAIL:
+                        OnEmail();
+                        return true;
+                    case IDC_CHANGE_FOLDER:
+                        OnChangeFolder();
+                        return true;
+                    default:
+                        break;
+                }
             }
+            if (id == IDC_LANGUAGES && code == LBN_SELCHANGE) {
+                OnLanguageSelChange();
+                return true;
+            }
+            return ModalDialog::HandleMessage(message, wParam, lParam, result);
         }
-        if (id == IDC_LANGUAGES && code == LBN_SELCHANGE) {
-            OnLanguageSelChange();
+        case WM_TIMER:
+            OnTimer(static_cast<UINT_PTR>(wParam));
+            return false;  // every timer message goes on to the default handling
+        case kUninstallRequestMessage:
+            result = OnUninstallRequest(wParam, lParam);
             return true;
-        }
-        return ModalDialog::HandleMessage(message, wParam, lParam, result);
-    }
-    case WM_TIMER:
-        OnTimer(static_cast<UINT_PTR>(wParam));
-        return false;  // every timer message goes on to the default handling
-    case kUninstallRequestMessage:
-        result = OnUninstallRequest(wParam, lParam);
-        return true;
-    default:
-        // The instance message is a number known only at run time.
-        if (message != 0 && message == InstanceMessage()) {
-            result = OnSetupInstanceQuery(wParam, lParam);
-            return true;
-        }
-        return ModalDialog::HandleMessage(message, wParam, lParam, result);
+        default:
+            // The instance message is a number known only at run time.
+            if (message != 0 && message == InstanceMessage()) {
+                result = OnSetupInstanceQuery(wParam, lParam);
+                return true;
+            }
+            return ModalDialog::HandleMessage(message, wParam, lParam, result);
     }
 }
 
@@ -128,13 +129,16 @@ void SetupDialog::OnTimer(UINT_PTR timer) {
     if (timer == kFrontTimerId) BringToFront(GetSafeHwnd());
 }
 
-LRESULT SetupDialog::OnSetupInstanceQuery(WPARAM, LPARAM) { return AnswerInstanceQuery(GetSafeHwnd()); }
+LRESULT SetupDialog::OnSetupInstanceQuery(WPARAM, LPARAM) {
+    return AnswerInstanceQuery(GetSafeHwnd());
+}
 
 void SetupDialog::OnLanguageSelChange() {
     const LRESULT index = SendMessageW(languageList_, LB_GETCURSEL, 0, 0);
     std::wstring language;
     if (index != LB_ERR) {
-        const LRESULT length = SendMessageW(languageList_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+        const LRESULT length =
+            SendMessageW(languageList_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
         if (length != LB_ERR) {
             std::vector<wchar_t> text(static_cast<size_t>(length) + 1, L'\0');
             SendMessageW(languageList_, LB_GETTEXT, static_cast<WPARAM>(index),

@@ -25,8 +25,8 @@ int wmain(int argc, wchar_t** argv) {
     const HWND dialog = WaitForDialog(setup.Id(), kDialogCaption);
     if (!dialog) {
         const HWND box = WaitForMessageBox(setup.Id(), nullptr, 1000);
-        fwprintf(stderr, L"no setup dialog within %lu ms%ls%ls\n", kWaitMs, box ? L"; message: " : L"",
-                 box ? ReadMessageBox(box).text.c_str() : L"");
+        fwprintf(stderr, L"no setup dialog within %lu ms%ls%ls\n", kWaitMs,
+                 box ? L"; message: " : L"", box ? ReadMessageBox(box).text.c_str() : L"");
         SaveScreenshot(Join(shots, L"failure.bmp"));
         return 1;
     }

@@ -3,6 +3,7 @@
 // version information. (The icon is checked as a resource: under Wine, WM_GETICON and
 // WM_QUERYDRAGICON sent from another process answer 0 even when the dialog set it.)
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -24,7 +25,8 @@ std::string ResourceBytes(HMODULE module, LPCWSTR name, LPCWSTR type) {
     if (!found) return std::string();
     const HGLOBAL loaded = LoadResource(module, found);
     const void* data = loaded ? LockResource(loaded) : nullptr;
-    return data ? std::string(static_cast<const char*>(data), SizeofResource(module, found)) : std::string();
+    return data ? std::string(static_cast<const char*>(data), SizeofResource(module, found))
+                : std::string();
 }
 
 // An extended dialog template (DLGTEMPLATEEX and its DLGITEMTEMPLATEEX items), read
@@ -38,8 +40,9 @@ public:
             ok_ = false;
             return 0;
         }
-        const uint16_t value = static_cast<uint16_t>(static_cast<unsigned char>(bytes_[position_]) |
-                                                     (static_cast<unsigned char>(bytes_[position_ + 1]) << 8));
+        const uint16_t value =
+            static_cast<uint16_t>(static_cast<unsigned char>(bytes_[position_]) |
+                                  (static_cast<unsigned char>(bytes_[position_ + 1]) << 8));
         position_ += 2;
         return value;
     }
@@ -86,13 +89,15 @@ struct ExpectedItem {
 };
 const ExpectedItem kExpectedItems[] = {
     {IDC_INSTALL, L"#128", BS_DEFPUSHBUTTON | WS_DISABLED, L"Install", 101, 65, 221, 14},
-    {IDC_APPLICATION_TITLE, L"#130", SS_CENTER | SS_CENTERIMAGE, L"Application title to setup", 6, 17, 528, 25},
-    {IDC_HEADING, L"#130", SS_CENTER, L"This setup will install the following application on your computer", 6, 7,
-     528, 8},
+    {IDC_APPLICATION_TITLE, L"#130", SS_CENTER | SS_CENTERIMAGE, L"Application title to setup", 6,
+     17, 528, 25},
+    {IDC_HEADING, L"#130", SS_CENTER,
+     L"This setup will install the following application on your computer", 6, 7, 528, 8},
     {IDC_SETUP_GROUP, L"#128", BS_GROUPBOX | BS_CENTER, L"Application Setup", 91, 51, 242, 61},
-    {IDC_DESKTOP_ICONS, L"#128", BS_AUTOCHECKBOX, L"Place icons on your computer's desktop", 101, 85, 221, 10},
-    {IDC_START_AFTER_INSTALL, L"#128", BS_AUTOCHECKBOX, L"Start the application after installation", 101, 96,
-     221, 10},
+    {IDC_DESKTOP_ICONS, L"#128", BS_AUTOCHECKBOX, L"Place icons on your computer's desktop", 101,
+     85, 221, 10},
+    {IDC_START_AFTER_INSTALL, L"#128", BS_AUTOCHECKBOX, L"Start the application after installation",
+     101, 96, 221, 10},
     {IDC_PUBLISHER_GROUP, L"#128", BS_GROUPBOX | BS_CENTER, L"Publisher: ...", 91, 116, 242, 38},
     {IDC_WEBSITE, L"#128", BS_DEFPUSHBUTTON, L"Go to the website", 102, 130, 99, 14},
     {IDC_EMAIL, L"#128", BS_DEFPUSHBUTTON, L"E-mail support", 223, 130, 99, 14},
@@ -107,7 +112,8 @@ const ExpectedItem kExpectedItems[] = {
     {IDC_SYSTEM_FOLDER, L"#130", SS_LEFT, L"Unknown", 105, 189, 217, 8},
     {IDC_INSTALL_FOLDER_LABEL, L"#130", SS_RIGHT, L"Installation Folder:", 11, 199, 91, 8},
     {IDC_INSTALL_FOLDER, L"#130", SS_LEFT, L"Unknown", 105, 199, 217, 8},
-    {IDC_CHANGE_FOLDER, L"#128", BS_DEFPUSHBUTTON, L"Change installation folder", 102, 213, 132, 14},
+    {IDC_CHANGE_FOLDER, L"#128", BS_DEFPUSHBUTTON, L"Change installation folder", 102, 213, 132,
+     14},
     {IDC_PROGRESS, PROGRESS_CLASSW, WS_BORDER, L"", 343, 225, 191, 10},
 };
 // A predefined class may be named or given by its ordinal; this gives the ordinal.
@@ -174,10 +180,12 @@ TEST(DialogResourceTest, Dialog102IsLaidOutAsTheTableGivesIt) {
     ASSERT_EQ(items.size(), std::size(kExpectedItems));
     for (const ExpectedItem& expected : kExpectedItems) {
         SCOPED_TRACE(expected.id);
-        const auto item = std::find_if(items.begin(), items.end(),
-                                       [&](const TemplateItem& it) { return it.id == static_cast<uint32_t>(expected.id); });
+        const auto item = std::find_if(items.begin(), items.end(), [&](const TemplateItem& it) {
+            return it.id == static_cast<uint32_t>(expected.id);
+        });
         ASSERT_NE(item, items.end());
-        EXPECT_EQ(_wcsicmp(KindOrdinal(item->kind).c_str(), expected.kind), 0) << Narrow(item->kind);
+        EXPECT_EQ(_wcsicmp(KindOrdinal(item->kind).c_str(), expected.kind), 0)
+            << Narrow(item->kind);
         EXPECT_EQ(item->style & kComparedStyleBits, expected.style) << std::hex << item->style;
         EXPECT_TRUE(item->style & WS_CHILD);
         EXPECT_TRUE(item->style & WS_VISIBLE);
@@ -230,7 +238,8 @@ TEST(SetupResourcesTest, IconManifestAndVersion) {
     // Icon 128 with 16, 32 and 48 pixel images.
     const std::string group = ResourceBytes(module, MAKEINTRESOURCEW(IDI_SETUP), RT_GROUP_ICON);
     ASSERT_GE(group.size(), 6u);
-    const int count = static_cast<unsigned char>(group[4]) | (static_cast<unsigned char>(group[5]) << 8);
+    const int count =
+        static_cast<unsigned char>(group[4]) | (static_cast<unsigned char>(group[5]) << 8);
     std::vector<int> sizes;
     for (int i = 0; i < count && 6 + 14 * (i + 1) <= static_cast<int>(group.size()); ++i) {
         const int width = static_cast<unsigned char>(group[6 + 14 * i]);
@@ -249,11 +258,11 @@ TEST(SetupResourcesTest, IconManifestAndVersion) {
     const std::string version = ResourceBytes(module, MAKEINTRESOURCEW(1), RT_VERSION);
     ASSERT_FALSE(version.empty());
     const auto contains = [&](const std::wstring& text) {
-        return version.find(std::string(reinterpret_cast<const char*>(text.c_str()), text.size() * 2)) !=
-               std::string::npos;
+        return version.find(std::string(reinterpret_cast<const char*>(text.c_str()),
+                                        text.size() * 2)) != std::string::npos;
     };
-    for (const wchar_t* text : {L"CompanyName", L"Varore's Projects", L"ProductName", L"FileDescription",
-                                L"FileVersion"}) {
+    for (const wchar_t* text : {L"CompanyName", L"Varore's Projects", L"ProductName",
+                                L"FileDescription", L"FileVersion"}) {
         EXPECT_TRUE(contains(text)) << Narrow(text);
     }
     FreeLibrary(module);

@@ -30,16 +30,23 @@ void ExpectLanguageTexts(HWND dialog, const std::vector<std::wstring>& lines) {
         const wchar_t* suffix;
     };
     const Expected expected[] = {
-        {IDC_HEADING, 360, L""},           {IDC_SETUP_GROUP, 363, L""},
-        {IDC_SYSTEM_GROUP, 364, L""},      {IDC_PROCESSOR_LABEL, 359, L":"},
-        {IDC_OPERATING_SYSTEM_LABEL, 357, L":"}, {IDC_SYSTEM_FOLDER_LABEL, 358, L":"},
-        {IDC_INSTALL_FOLDER_LABEL, 361, L":"},   {IDC_DESKTOP_ICONS, 368, L""},
-        {IDC_START_AFTER_INSTALL, 369, L""},     {IDC_INSTALL, 356, L" ..."},
-        {IDC_WEBSITE, 366, L" ..."},       {IDC_EMAIL, 249, L" ..."},
+        {IDC_HEADING, 360, L""},
+        {IDC_SETUP_GROUP, 363, L""},
+        {IDC_SYSTEM_GROUP, 364, L""},
+        {IDC_PROCESSOR_LABEL, 359, L":"},
+        {IDC_OPERATING_SYSTEM_LABEL, 357, L":"},
+        {IDC_SYSTEM_FOLDER_LABEL, 358, L":"},
+        {IDC_INSTALL_FOLDER_LABEL, 361, L":"},
+        {IDC_DESKTOP_ICONS, 368, L""},
+        {IDC_START_AFTER_INSTALL, 369, L""},
+        {IDC_INSTALL, 356, L" ..."},
+        {IDC_WEBSITE, 366, L" ..."},
+        {IDC_EMAIL, 249, L" ..."},
         {IDC_CHANGE_FOLDER, 370, L" ..."},
     };
     for (const Expected& item : expected) {
-        ASSERT_FALSE(lines[item.line].empty()) << "language line " << item.line << " is empty in the package";
+        ASSERT_FALSE(lines[item.line].empty())
+            << "language line " << item.line << " is empty in the package";
         EXPECT_EQ(Narrow(ControlText(dialog, item.control)), Narrow(lines[item.line] + item.suffix))
             << "control " << item.control << ", line " << item.line;
     }
@@ -49,7 +56,8 @@ void ExpectLanguageTexts(HWND dialog, const std::vector<std::wstring>& lines) {
 
 std::wstring ProcessorIdentifier() {
     std::wstring name;
-    ReadRegistryString(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager\\Environment",
+    ReadRegistryString(HKEY_LOCAL_MACHINE,
+                       L"System\\CurrentControlSet\\Control\\Session Manager\\Environment",
                        L"PROCESSOR_IDENTIFIER", name);
     return name;
 }
@@ -115,13 +123,14 @@ TEST_F(DialogTest, NormalStartShowsTheApplicationTheComputerAndTheLanguages) {
     EXPECT_EQ(Narrow(ControlText(dialog, IDC_PROCESSOR)), Narrow(ProcessorIdentifier()));
 
     // The languages next to the program, sorted; the remembered one (written now) selected.
-    EXPECT_EQ(ListEntries(dialog, IDC_LANGUAGES), (std::vector<std::wstring>{L"English", L"German"}));
+    EXPECT_EQ(ListEntries(dialog, IDC_LANGUAGES),
+              (std::vector<std::wstring>{L"English", L"German"}));
     EXPECT_EQ(ListSelection(dialog, IDC_LANGUAGES), 0);
     EXPECT_EQ(Narrow(RememberedLanguage()), "English");
 
     // An installer: Install and both boxes enabled, both ticked, progress empty.
-    for (const int id : {IDC_INSTALL, IDC_DESKTOP_ICONS, IDC_START_AFTER_INSTALL, IDC_WEBSITE, IDC_EMAIL,
-                         IDC_CHANGE_FOLDER, IDC_LANGUAGES}) {
+    for (const int id : {IDC_INSTALL, IDC_DESKTOP_ICONS, IDC_START_AFTER_INSTALL, IDC_WEBSITE,
+                         IDC_EMAIL, IDC_CHANGE_FOLDER, IDC_LANGUAGES}) {
         EXPECT_TRUE(ControlEnabled(dialog, id)) << "control " << id;
     }
     EXPECT_EQ(CheckState(dialog, IDC_DESKTOP_ICONS), BST_CHECKED);
@@ -157,7 +166,8 @@ TEST_F(DialogTest, ScreenshotLargerThanItsAreaOrUnreadable) {
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         PackageCopy copy(L"screenshot");
-        ASSERT_TRUE(item.remove ? copy.RemoveFile(kScreenshotFile) : copy.WriteFile(kScreenshotFile, item.content));
+        ASSERT_TRUE(item.remove ? copy.RemoveFile(kScreenshotFile)
+                                : copy.WriteFile(kScreenshotFile, item.content));
         Process setup;
         Start(setup, copy);
         const HWND dialog = Dialog(setup);
@@ -228,8 +238,8 @@ TEST_F(DialogTest, SecondUninstallPhaseOnlyAcceptsTheLanguageList) {
     const HWND dialog = Dialog(setup);
     ASSERT_NE(dialog, nullptr);
 
-    for (const int id : {IDC_INSTALL, IDC_WEBSITE, IDC_EMAIL, IDC_DESKTOP_ICONS, IDC_START_AFTER_INSTALL,
-                         IDC_CHANGE_FOLDER}) {
+    for (const int id : {IDC_INSTALL, IDC_WEBSITE, IDC_EMAIL, IDC_DESKTOP_ICONS,
+                         IDC_START_AFTER_INSTALL, IDC_CHANGE_FOLDER}) {
         EXPECT_FALSE(ControlEnabled(dialog, id)) << "control " << id;
     }
     EXPECT_TRUE(ControlEnabled(dialog, IDC_LANGUAGES));
@@ -305,7 +315,8 @@ TEST_F(DialogTest, MissingOrDamagedDescriptionEndsWithItsMessage) {
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         PackageCopy copy(L"description");
-        ASSERT_TRUE(item.remove ? copy.RemoveFile(L"Setup.eif") : copy.WriteFile(L"Setup.eif", item.content));
+        ASSERT_TRUE(item.remove ? copy.RemoveFile(L"Setup.eif")
+                                : copy.WriteFile(L"Setup.eif", item.content));
         Process setup;
         Start(setup, copy);
         HWND box = nullptr;
@@ -317,7 +328,8 @@ TEST_F(DialogTest, MissingOrDamagedDescriptionEndsWithItsMessage) {
         EXPECT_STREQ(IconName(message.icon), IconName(MessageIcon::Exclamation));
         ASSERT_TRUE(AnswerMessageBox(box, IDOK));
         EXPECT_EQ(ExitCode(setup), 1u);
-        EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kSettingsKey)) << "start-up wrote to the registry";
+        EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kSettingsKey))
+            << "start-up wrote to the registry";
     }
 }
 
@@ -337,9 +349,11 @@ TEST_F(DialogTest, RememberedLanguageThatFailsFallsBackToEnglish) {
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         PackageCopy copy(L"language-fails");
-        ASSERT_TRUE(item.germanFile.empty() ? copy.RemoveFile(L"Text - German.csv")
-                                            : copy.WriteFile(L"Text - German.csv", item.germanFile));
-        ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, kSettingsKey, kLanguageValue, L"German"));
+        ASSERT_TRUE(item.germanFile.empty()
+                        ? copy.RemoveFile(L"Text - German.csv")
+                        : copy.WriteFile(L"Text - German.csv", item.germanFile));
+        ASSERT_TRUE(
+            WriteRegistryString(HKEY_CURRENT_USER, kSettingsKey, kLanguageValue, L"German"));
         Process setup;
         Start(setup, copy);
 
@@ -359,7 +373,8 @@ TEST_F(DialogTest, RememberedLanguageThatFailsFallsBackToEnglish) {
         const std::vector<std::wstring> entries = ListEntries(dialog, IDC_LANGUAGES);
         const auto english = std::find(entries.begin(), entries.end(), L"English");
         ASSERT_NE(english, entries.end());
-        EXPECT_EQ(ListSelection(dialog, IDC_LANGUAGES), static_cast<int>(english - entries.begin()));
+        EXPECT_EQ(ListSelection(dialog, IDC_LANGUAGES),
+                  static_cast<int>(english - entries.begin()));
         ASSERT_TRUE(PressEscape(dialog));
         EXPECT_EQ(ExitCode(setup), 2u);
         ResetState();
@@ -387,7 +402,8 @@ TEST_F(DialogTest, DescriptionMessageCaptionsAtStartUpAndInTheDialog) {
         EXPECT_EQ(ExitCode(setup), 1u);
     }
 
-    ASSERT_TRUE(CopyFileW(Join(PackageFolder(), L"Setup.eif").c_str(), copy.Path(L"Setup.eif").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(Join(PackageFolder(), L"Setup.eif").c_str(),
+                          copy.Path(L"Setup.eif").c_str(), FALSE));
     Process setup;
     ASSERT_TRUE(setup.Start(program));
     const HWND dialog = Dialog(setup);
@@ -433,8 +449,9 @@ TEST_F(DialogTest, NeitherLanguageLoadsTwoMessagesAndNoDialog) {
 
 // A test window that takes the foreground from the setup dialog.
 HWND PutWindowInFront(bool visible) {
-    const HWND window = CreateWindowExW(0, L"STATIC", L"in front", WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0,
-                                        200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND window =
+        CreateWindowExW(0, L"STATIC", L"in front", WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0, 200,
+                        100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!window) return nullptr;
     SetForegroundWindow(window);
     WaitUntil([&] { return GetForegroundWindow() == window; }, 5000);
@@ -463,8 +480,8 @@ TEST_F(DialogTest, SecondCopyEndsAndTheFirstComesToTheFront) {
     ASSERT_NE(visible, nullptr);
     ASSERT_EQ(GetForegroundWindow(), visible);
     DWORD_PTR answer = 0;
-    ASSERT_TRUE(SendMessageTimeoutW(dialog, RegisterWindowMessageW(kDialogCaption), 0, 0, SMTO_ABORTIFHUNG,
-                                    kWaitMs, &answer));
+    ASSERT_TRUE(SendMessageTimeoutW(dialog, RegisterWindowMessageW(kDialogCaption), 0, 0,
+                                    SMTO_ABORTIFHUNG, kWaitMs, &answer));
     EXPECT_EQ(answer, static_cast<DWORD_PTR>(BROADCAST_QUERY_DENY));
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000))
         << "the answer did not bring the dialog to the front";

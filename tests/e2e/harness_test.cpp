@@ -14,7 +14,8 @@ struct BoxRequest {
 
 DWORD WINAPI ShowBox(void* parameter) {
     const auto* request = static_cast<const BoxRequest*>(parameter);
-    return static_cast<DWORD>(MessageBoxW(nullptr, request->text, L"Harness check", request->style));
+    return static_cast<DWORD>(
+        MessageBoxW(nullptr, request->text, L"Harness check", request->style));
 }
 
 TEST(HarnessTest, ReadsTextButtonsAndIconOfAMessageBox) {
@@ -27,7 +28,10 @@ TEST(HarnessTest, ReadsTextButtonsAndIconOfAMessageBox) {
         {MB_OK | MB_ICONEXCLAMATION, MessageIcon::Exclamation, {IDOK}, IDOK},
         {MB_OK | MB_ICONINFORMATION, MessageIcon::Information, {IDOK}, IDOK},
         {MB_YESNO | MB_ICONQUESTION, MessageIcon::Question, {IDYES, IDNO}, IDNO},
-        {MB_ABORTRETRYIGNORE | MB_ICONERROR, MessageIcon::Error, {IDABORT, IDRETRY, IDIGNORE}, IDRETRY},
+        {MB_ABORTRETRYIGNORE | MB_ICONERROR,
+         MessageIcon::Error,
+         {IDABORT, IDRETRY, IDIGNORE},
+         IDRETRY},
         {MB_OK, MessageIcon::None, {IDOK}, IDOK},
     };
     for (const auto& item : cases) {

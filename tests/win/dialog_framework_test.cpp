@@ -108,7 +108,8 @@ TEST(DialogFrameworkTest, AHandledMessageAnswersItsSender) {
 }
 
 TEST(DialogFrameworkTest, AnExceptionInAHandlerEndsTheRunInsteadOfCrossingTheProcedure) {
-    TestDialog dialog([](TestDialog& self) { PostMessageW(self.GetSafeHwnd(), kThrowMessage, 0, 0); });
+    TestDialog dialog(
+        [](TestDialog& self) { PostMessageW(self.GetSafeHwnd(), kThrowMessage, 0, 0); });
     EXPECT_EQ(dialog.DoModal(), -1);
 }
 
@@ -127,8 +128,8 @@ TEST(DialogFrameworkTest, WaitCursorKeepsTheHourglassWhileItLives) {
             cursorDuringWait = GetCursor();
         }
         EXPECT_FALSE(WaitCursor::Active());
-        afterWait = SendMessageW(self.GetSafeHwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(self.GetSafeHwnd()),
-                                 client);
+        afterWait = SendMessageW(self.GetSafeHwnd(), WM_SETCURSOR,
+                                 reinterpret_cast<WPARAM>(self.GetSafeHwnd()), client);
         self.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);

@@ -8,20 +8,20 @@ namespace {
 // Messages whose answer is the dialog procedure's return value itself, not DWLP_MSGRESULT.
 bool AnswersDirectly(UINT message) {
     switch (message) {
-    case WM_CHARTOITEM:
-    case WM_COMPAREITEM:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-    case WM_INITDIALOG:
-    case WM_QUERYDRAGICON:
-    case WM_VKEYTOITEM:
-        return true;
-    default:
-        return false;
+        case WM_CHARTOITEM:
+        case WM_COMPAREITEM:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+        case WM_INITDIALOG:
+        case WM_QUERYDRAGICON:
+        case WM_VKEYTOITEM:
+            return true;
+        default:
+            return false;
     }
 }
 }  // namespace
@@ -72,26 +72,26 @@ INT_PTR ModalDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool ModalDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
     switch (message) {
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED) {
-            OnOK();
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED) {
+                OnOK();
+                return true;
+            }
+            if (LOWORD(wParam) == IDCANCEL && HIWORD(wParam) == BN_CLICKED) {
+                OnCancel();
+                return true;
+            }
+            return false;
+        case WM_DESTROY:
+            OnDestroy();
             return true;
-        }
-        if (LOWORD(wParam) == IDCANCEL && HIWORD(wParam) == BN_CLICKED) {
-            OnCancel();
+        case WM_SETCURSOR:
+            if (!WaitCursor::Active()) return false;
+            WaitCursor::Restore();
+            result = TRUE;
             return true;
-        }
-        return false;
-    case WM_DESTROY:
-        OnDestroy();
-        return true;
-    case WM_SETCURSOR:
-        if (!WaitCursor::Active()) return false;
-        WaitCursor::Restore();
-        result = TRUE;
-        return true;
-    default:
-        return false;
+        default:
+            return false;
     }
 }
 
@@ -106,7 +106,9 @@ void ModalDialog::OnOK() {
     if (UpdateData(true)) EndDialog(IDOK);
 }
 
-void ModalDialog::OnCancel() { EndDialog(IDCANCEL); }
+void ModalDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 bool ModalDialog::UpdateData(bool saveAndValidate) {
     if (!window_) return false;
@@ -132,10 +134,15 @@ void ModalDialog::EnableDlgItem(int id, bool enable) const {
     if (const HWND control = GetDlgItem(id)) EnableWindow(control, enable ? TRUE : FALSE);
 }
 
-void ModalDialog::SetCaption(const std::wstring& text) const { SetWindowTextW(window_, text.c_str()); }
+void ModalDialog::SetCaption(const std::wstring& text) const {
+    SetWindowTextW(window_, text.c_str());
+}
 
-void ModalDialog::EndDialog(INT_PTR code) const { ::EndDialog(window_, code); }
+void ModalDialog::EndDialog(INT_PTR code) const {
+    ::EndDialog(window_, code);
+}
 
-int ModalDialog::ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style) const {
+int ModalDialog::ShowMessageBox(const std::wstring& text, const std::wstring& caption,
+                                UINT style) const {
     return MessageBoxW(window_, text.c_str(), caption.c_str(), style);
 }

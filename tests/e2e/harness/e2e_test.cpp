@@ -4,9 +4,13 @@
 
 namespace e2e {
 
-void SetupTest::SetUp() { ResetState(); }
+void SetupTest::SetUp() {
+    ResetState();
+}
 
-void SetupTest::TearDown() { ResetState(); }
+void SetupTest::TearDown() {
+    ResetState();
+}
 
 void SetupTest::ResetState() {
     EXPECT_TRUE(DeleteRegistryTree(HKEY_CURRENT_USER, kSettingsKey));
@@ -14,14 +18,16 @@ void SetupTest::ResetState() {
 }
 
 void SetupTest::Start(Process& process, const PackageCopy& copy, const std::wstring& arguments) {
-    ASSERT_TRUE(copy.Ok()) << "the example package could not be copied from " << Narrow(PackageFolder())
-                           << " to " << Narrow(copy.Folder());
-    ASSERT_TRUE(process.Start(copy.SetupPath(), arguments)) << "cannot start " << Narrow(copy.SetupPath());
+    ASSERT_TRUE(copy.Ok()) << "the example package could not be copied from "
+                           << Narrow(PackageFolder()) << " to " << Narrow(copy.Folder());
+    ASSERT_TRUE(process.Start(copy.SetupPath(), arguments))
+        << "cannot start " << Narrow(copy.SetupPath());
 }
 
 HWND SetupTest::Dialog(const Process& process) {
     const HWND dialog = WaitForDialog(process.Id(), kDialogCaption);
-    EXPECT_NE(dialog, nullptr) << "no dialog \"" << Narrow(kDialogCaption) << "\" within " << kWaitMs << " ms";
+    EXPECT_NE(dialog, nullptr) << "no dialog \"" << Narrow(kDialogCaption) << "\" within "
+                               << kWaitMs << " ms";
     return dialog;
 }
 
@@ -40,7 +46,8 @@ MessageBoxInfo SetupTest::NextMessageBox(const Process& process, HWND except, HW
 
 std::wstring SetupTest::ProgramFilesFolder() {
     wchar_t folder[MAX_PATH + 1] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, folder))) return L"";
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, folder)))
+        return L"";
     return folder;
 }
 

@@ -86,7 +86,8 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes) {
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const BOOL ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     return ok && written == bytes.size();
 }
@@ -112,9 +113,13 @@ PackageCopy::PackageCopy(const std::wstring& name, const std::wstring& folder)
     ok_ = CopyFolderTree(PackageFolder(), folder_) && FileExists(SetupPath());
 }
 
-PackageCopy::~PackageCopy() { RemoveFolderTree(folder_); }
+PackageCopy::~PackageCopy() {
+    RemoveFolderTree(folder_);
+}
 
-bool PackageCopy::RemoveFile(const std::wstring& name) const { return DeleteFileW(Path(name).c_str()) != 0; }
+bool PackageCopy::RemoveFile(const std::wstring& name) const {
+    return DeleteFileW(Path(name).c_str()) != 0;
+}
 
 bool PackageCopy::WriteFile(const std::wstring& name, const std::string& bytes) const {
     return WriteBytes(Path(name), bytes);
@@ -132,7 +137,8 @@ std::vector<std::wstring> ReadLanguageLines(const std::wstring& path) {
                                          (static_cast<unsigned char>(bytes[i + 1]) << 8));
         }
     } else {
-        for (const char byte : bytes) text += static_cast<wchar_t>(static_cast<unsigned char>(byte));
+        for (const char byte : bytes)
+            text += static_cast<wchar_t>(static_cast<unsigned char>(byte));
     }
     size_t start = 0;
     while (start < text.size()) {

@@ -147,8 +147,8 @@ const char* IconName(MessageIcon icon);
 
 struct MessageBoxInfo {
     std::wstring caption;
-    std::wstring text;                  // the static text (id 0xFFFF)
-    std::vector<int> buttons;           // IDOK, IDCANCEL, IDYES, ... present in the box
+    std::wstring text;         // the static text (id 0xFFFF)
+    std::vector<int> buttons;  // IDOK, IDCANCEL, IDYES, ... present in the box
     MessageIcon icon = MessageIcon::None;
 };
 // Reads the box. The icon is recognised by its pixels on the screen, compared with

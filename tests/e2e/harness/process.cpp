@@ -12,7 +12,8 @@ bool Process::Start(const std::wstring& program, const std::wstring& arguments) 
     std::wstring commandLine = L"\"" + program + L"\"";
     if (!arguments.empty()) commandLine += L" " + arguments;
     const size_t slash = program.find_last_of(L'\\');
-    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : program.substr(0, slash + 1);
+    const std::wstring folder =
+        slash == std::wstring::npos ? std::wstring() : program.substr(0, slash + 1);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
@@ -26,12 +27,15 @@ bool Process::Start(const std::wstring& program, const std::wstring& arguments) 
     return true;
 }
 
-bool Process::Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+bool Process::Running() const {
+    return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
 
 bool Process::WaitForExit(DWORD& exitCode, DWORD timeoutMs) {
     // The test's own windows keep answering meanwhile: the program's broadcasts wait
     // for every top-level window.
-    if (!process_ || !WaitUntil([&] { return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }, timeoutMs)) {
+    if (!process_ ||
+        !WaitUntil([&] { return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }, timeoutMs)) {
         return false;
     }
     return GetExitCodeProcess(process_, &exitCode) != 0;

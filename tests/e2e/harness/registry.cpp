@@ -14,7 +14,9 @@ bool DeleteRegistryTree(HKEY root, const std::wstring& subKey) {
     wchar_t name[256];
     for (DWORD index = 0;; ++index) {
         DWORD length = 256;
-        if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
         children.emplace_back(name, length);
     }
     RegCloseKey(key);
@@ -33,7 +35,8 @@ bool RegistryKeyExists(HKEY root, const std::wstring& subKey) {
 bool ReadRegistryString(HKEY root, const std::wstring& subKey, const std::wstring& name,
                         std::wstring& value) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
     DWORD type = 0;
     DWORD size = 0;
     LONG status = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
@@ -51,12 +54,13 @@ bool ReadRegistryString(HKEY root, const std::wstring& subKey, const std::wstrin
 bool WriteRegistryString(HKEY root, const std::wstring& subKey, const std::wstring& name,
                          const std::wstring& value) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS) {
+    if (RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
         return false;
     }
-    const LONG status = RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    const LONG status =
+        RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
     return status == ERROR_SUCCESS;
 }

@@ -1,6 +1,7 @@
 // Finding and reading the windows of Setup.exe from another process, and pressing
 // their buttons.
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <cstdlib>
@@ -16,7 +17,8 @@ const wchar_t kDialogClass[] = L"#32770";
 
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result)) {
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                             &result)) {
         return -1;
     }
     return static_cast<LRESULT>(result);
@@ -58,11 +60,11 @@ void PumpMessages() {
 }
 
 std::string Narrow(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &result[0], size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &result[0], size,
+                        nullptr, nullptr);
     return result;
 }
 
@@ -112,14 +114,19 @@ std::wstring WindowText(HWND window) {
     const LRESULT length = Send(window, WM_GETTEXTLENGTH, 0, 0);
     if (length <= 0) return std::wstring();
     std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, L'\0');
-    const LRESULT copied = Send(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
+    const LRESULT copied =
+        Send(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
     if (copied <= 0) return std::wstring();
     return std::wstring(buffer.data(), static_cast<size_t>(copied));
 }
 
-HWND Control(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+HWND Control(HWND dialog, int id) {
+    return GetDlgItem(dialog, id);
+}
 
-std::wstring ControlText(HWND dialog, int id) { return WindowText(Control(dialog, id)); }
+std::wstring ControlText(HWND dialog, int id) {
+    return WindowText(Control(dialog, id));
+}
 
 bool ControlEnabled(HWND dialog, int id) {
     const HWND control = Control(dialog, id);
@@ -182,7 +189,8 @@ bool Click(HWND dialog, int id) {
 bool SelectListEntry(HWND dialog, int id, int index) {
     const HWND list = Control(dialog, id);
     if (!list || Send(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0) == LB_ERR) return false;
-    return PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    return PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(list));
 }
 
 bool PressEscape(HWND dialog) {
@@ -200,7 +208,9 @@ bool PressEscape(HWND dialog) {
            PostMessageW(target, WM_KEYUP, VK_ESCAPE, down | 0xC0000000);
 }
 
-bool PressCloseBox(HWND dialog) { return PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }
+bool PressCloseBox(HWND dialog) {
+    return PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
 
 bool WaitForWindowGone(HWND window, DWORD timeoutMs) {
     return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs);
@@ -210,11 +220,16 @@ bool WaitForWindowGone(HWND window, DWORD timeoutMs) {
 
 const char* IconName(MessageIcon icon) {
     switch (icon) {
-    case MessageIcon::None: return "none";
-    case MessageIcon::Exclamation: return "exclamation";
-    case MessageIcon::Information: return "information";
-    case MessageIcon::Question: return "question";
-    case MessageIcon::Error: return "error";
+        case MessageIcon::None:
+            return "none";
+        case MessageIcon::Exclamation:
+            return "exclamation";
+        case MessageIcon::Information:
+            return "information";
+        case MessageIcon::Question:
+            return "question";
+        case MessageIcon::Error:
+            return "error";
     }
     return "?";
 }
@@ -278,7 +293,8 @@ std::vector<DWORD> IconPixels(LPCWSTR iconId, COLORREF background, int width, in
 
 bool Near(DWORD a, DWORD b) {
     for (int shift = 0; shift < 24; shift += 8) {
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 24) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                     static_cast<int>((b >> shift) & 0xFF)) > 24) {
             return false;
         }
     }
@@ -338,7 +354,8 @@ MessageBoxInfo ReadMessageBox(HWND box) {
     }
     if (iconControl) {
         // Give the box time to paint before its pixels are read.
-        WaitUntil([&] { return (info.icon = RecogniseIcon(iconControl)) != MessageIcon::None; }, 2000);
+        WaitUntil([&] { return (info.icon = RecogniseIcon(iconControl)) != MessageIcon::None; },
+                  2000);
     }
     return info;
 }
