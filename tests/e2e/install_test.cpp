@@ -295,8 +295,13 @@ protected:
     // Waits for the next message box of the setup, checks it and returns it unanswered.
     HWND ExpectBox(const Process& setup, HWND dialog, const std::wstring& caption, const std::wstring& text,
                    MessageIcon icon, std::vector<int> buttons) {
-        HWND box = nullptr;
-        const MessageBoxInfo info = NextMessageBox(setup, dialog, &box);
+        const HWND box = WaitForMessageBox(setup.Id(), dialog);
+        EXPECT_NE(box, nullptr) << "no message box within " << kWaitMs << " ms: " << Narrow(text);
+        if (!box) return nullptr;
+        // After the file phase's blocking waits the system counts the setup as hung until
+        // its message box starts to pump; reads made before then come back empty.
+        EXPECT_TRUE(WaitUntil([&] { return !WindowText(box).empty(); }, 10000));
+        const MessageBoxInfo info = ReadMessageBox(box);
         EXPECT_EQ(Narrow(info.caption), Narrow(caption));
         EXPECT_EQ(Narrow(info.text), Narrow(text));
         EXPECT_STREQ(IconName(info.icon), IconName(icon)) << Narrow(text);
