@@ -289,7 +289,20 @@ TEST_F(DialogTest, ChoosingALanguageReopensTheDialogInIt) {
     EXPECT_EQ(ListSelection(second, IDC_LANGUAGES), static_cast<int>(german - entries.begin()));
     EXPECT_EQ(CheckState(second, IDC_DESKTOP_ICONS), BST_CHECKED);
 
-    ASSERT_TRUE(PressEscape(second));
+    // The arrow keys move the selection, and the first key press restarts the dialog:
+    // back to English, the entry above German.
+    ASSERT_EQ(ListEntries(second, IDC_LANGUAGES),
+              (std::vector<std::wstring>{L"English", L"German"}));
+    const HWND list = Control(second, IDC_LANGUAGES);
+    ASSERT_TRUE(PostMessageW(list, WM_KEYDOWN, VK_UP, 1) &&
+                PostMessageW(list, WM_KEYUP, VK_UP, 0xC0000001));
+    ASSERT_TRUE(WaitForWindowGone(second)) << "the arrow key did not restart the dialog";
+    const HWND third = Dialog(setup);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(Narrow(RememberedLanguage()), "English");
+    ExpectLanguageTexts(third, Lines(copy, L"English"));
+
+    ASSERT_TRUE(PressEscape(third));
     EXPECT_EQ(ExitCode(setup), 2u);
 }
 
