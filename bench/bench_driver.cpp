@@ -46,7 +46,8 @@ void Report(const char* what, const std::vector<double>& values) {
 
 std::wstring ShellFolder(int id) {
     wchar_t folder[MAX_PATH + 1] = {};
-    return SUCCEEDED(SHGetFolderPathW(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, folder)) ? folder : L"";
+    return SUCCEEDED(SHGetFolderPathW(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, folder)) ? folder
+                                                                                         : L"";
 }
 
 int Startup(const std::wstring& program, const std::wstring& caption, int runs) {
@@ -90,7 +91,8 @@ bool InstallOnce(const std::wstring& setup, double& ms) {
     // The reader offer (No), then the end of the installation (OK).
     while (box) {
         const MessageBoxInfo info = ReadMessageBox(box);
-        const bool yesNo = std::find(info.buttons.begin(), info.buttons.end(), IDNO) != info.buttons.end();
+        const bool yesNo =
+            std::find(info.buttons.begin(), info.buttons.end(), IDNO) != info.buttons.end();
         AnswerMessageBox(box, yesNo ? IDNO : IDOK);
         WaitForWindowGone(box);
         box = WaitForMessageBox(process.Id(), dialog, 3000);
@@ -136,8 +138,8 @@ int Install(int runs) {
     }
     const int share = entries > 0 ? 3000 / entries : 0;
     const double floor = (entries - shortcuts) * share + shortcuts * std::max(share, 1200);
-    std::printf("floor: %d entries x %d ms, %d of them at 1200 ms   %9.1f ms\n", entries - shortcuts, share,
-                shortcuts, floor);
+    std::printf("floor: %d entries x %d ms, %d of them at 1200 ms   %9.1f ms\n",
+                entries - shortcuts, share, shortcuts, floor);
     return 0;
 }
 
@@ -147,7 +149,8 @@ int Payload(int megabytes, int runs) {
     if (!copy.Ok()) return 1;
     const std::string data(10 * 1024 * 1024, 'p');
     std::string entries = "Setup.exe\nSetup.eif\nText - English.csv\nscreenshot.bmp";
-    std::vector<std::wstring> names = {L"Setup.exe", L"Setup.eif", L"Text - English.csv", L"screenshot.bmp"};
+    std::vector<std::wstring> names = {L"Setup.exe", L"Setup.eif", L"Text - English.csv",
+                                       L"screenshot.bmp"};
     for (int i = 0; i < files; ++i) {
         const std::string name = "payload-" + std::to_string(i) + ".bin";
         if (!copy.WriteFile(Utf8ToWide(name), data)) return 1;
@@ -171,7 +174,8 @@ int Payload(int megabytes, int runs) {
         CreateFolderTree(copyFolder);
         const double start = Now();
         for (const std::wstring& name : names) {
-            if (!CopyFileW(copy.Path(name).c_str(), Join(copyFolder, name).c_str(), FALSE)) return 1;
+            if (!CopyFileW(copy.Path(name).c_str(), Join(copyFolder, name).c_str(), FALSE))
+                return 1;
         }
         copyOnly.push_back(Now() - start);
     }
@@ -191,6 +195,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"install" && argc == 3) return Install(_wtoi(argv[2]));
     if (command == L"payload" && argc == 4) return Payload(_wtoi(argv[2]), _wtoi(argv[3]));
     std::fprintf(stderr,
-                 "usage: bench_driver startup PROGRAM CAPTION RUNS | install RUNS | payload MEGABYTES RUNS\n");
+                 "usage: bench_driver startup PROGRAM CAPTION RUNS | install RUNS | payload "
+                 "MEGABYTES RUNS\n");
     return 2;
 }

@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     const double keyRead = MsSince(start) / keyReads;
 
     std::printf("blocks %d, repeats %d\n", blocks, repeats);
-    std::printf("DecryptDescriptionBytes      %.4f ms per block (best file of %d)\n", perBlock, repeats);
+    std::printf("DecryptDescriptionBytes      %.4f ms per block (best file of %d)\n", perBlock,
+                repeats);
     std::printf("  private-key step alone     %.4f ms per block\n", rsaOnly);
     std::printf("  new AutoSeededRandomPool   %.4f ms per block\n", pool);
     std::printf("  reading the key            %.4f ms per file\n", keyRead);

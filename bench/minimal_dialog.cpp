@@ -50,5 +50,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     std::memcpy(at, text, sizeof text);
     at += sizeof text / sizeof(WORD);
     *at++ = 0;  // no creation data
-    return static_cast<int>(DialogBoxIndirectParamW(instance, dialogTemplate, nullptr, DialogProc, 0));
+    return static_cast<int>(
+        DialogBoxIndirectParamW(instance, dialogTemplate, nullptr, DialogProc, 0));
 }

@@ -17,7 +17,8 @@ TEST_F(HostileInputLargeTest, LanguageFileOf200000LinesLoads) {
     ASSERT_GT(lines.size(), 370u);
     std::string file;
     for (size_t n = 0; n < 200000; ++n) {
-        file += std::to_string(n) + ";" + (n < lines.size() ? Narrow(lines[n]) : "Line " + std::to_string(n)) + "\r\n";
+        file += std::to_string(n) + ";" +
+                (n < lines.size() ? Narrow(lines[n]) : "Line " + std::to_string(n)) + "\r\n";
     }
     ASSERT_TRUE(copy.WriteFile(L"Text - English.csv", file));
 

@@ -42,7 +42,8 @@ inline std::string WithValue(std::string text, const std::string& key, const std
     if (at == std::string::npos) {
         // Before "[End]", which must stay the last key.
         const size_t end = text.find("[End]");
-        return text.insert(end == std::string::npos ? text.size() : end, marker + "\n" + value + "\n\n");
+        return text.insert(end == std::string::npos ? text.size() : end,
+                           marker + "\n" + value + "\n\n");
     }
     const size_t begin = at + marker.size();
     size_t next = text.find('[', begin);
@@ -61,7 +62,9 @@ inline bool WriteEnglishLines(const PackageCopy& copy, const std::map<int, std::
         const int number = std::atoi(line.c_str());
         const auto replaced = lines.find(number);
         const bool numbered = !line.empty() && line[0] >= '0' && line[0] <= '9';
-        out += numbered && replaced != lines.end() ? std::to_string(number) + ";" + replaced->second + "\r" : line;
+        out += numbered && replaced != lines.end()
+                   ? std::to_string(number) + ";" + replaced->second + "\r"
+                   : line;
         out += "\n";
     }
     return copy.WriteFile(L"Text - English.csv", out);

@@ -21,14 +21,16 @@ protected:
     // Start menu or the documents folder but the (empty) program group.
     static std::string InstallsInto(const std::wstring& folder) {
         std::string text = WithValue(ExampleDescriptionText(), "Install Folder", Narrow(folder));
-        text = WithValue(text, "Application files",
-                         "Setup.exe\nExampleViewer.exe\nSetup.eif\nText - English.csv\nscreenshot.bmp");
+        text = WithValue(
+            text, "Application files",
+            "Setup.exe\nExampleViewer.exe\nSetup.eif\nText - English.csv\nscreenshot.bmp");
         return WithValue(text, "Data files", "");
     }
 
     static void RemoveProgramGroup() {
         wchar_t programs[MAX_PATH + 1] = {};
-        if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, programs))) {
+        if (SUCCEEDED(
+                SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, programs))) {
             RemoveFolderTree(Join(programs, kVersionedTitle));
         }
     }
@@ -120,12 +122,12 @@ TEST_F(HostileInputTest, FormatSpecifiersInLanguageLinesAreShownLiterally) {
     PackageCopy copy(L"hostile-format");
     ASSERT_TRUE(WriteDescription(copy, InstallsInto(folder)));
     ASSERT_TRUE(WriteEnglishLines(copy, {
-        {320, "%s %s %n %d % %x %p %%s %ls %1$s runs"},
-        {332, "%n%n%d Reader %s? %"},
-        {334, "%%%s%s %n %08x done"},
-        {356, "%n%s%d"},
-        {360, "100% %s %n"},
-    }));
+                                            {320, "%s %s %n %d % %x %p %%s %ls %1$s runs"},
+                                            {332, "%n%n%d Reader %s? %"},
+                                            {334, "%%%s%s %n %08x done"},
+                                            {356, "%n%s%d"},
+                                            {360, "100% %s %n"},
+                                        }));
     // The reader's installer is present, so line 332 is asked.
     ASSERT_TRUE(CreateFolderTree(copy.Path(L"Reader")));
     ASSERT_TRUE(copy.WriteFile(L"Reader\\AdbeRdr_en_US.exe", "not a program"));
@@ -143,7 +145,8 @@ TEST_F(HostileInputTest, FormatSpecifiersInLanguageLinesAreShownLiterally) {
     EXPECT_EQ(Narrow(ControlText(dialog, IDC_INSTALL)), "%n%s%d ...");
     if (CheckState(dialog, IDC_START_AFTER_INSTALL) != BST_CHECKED) {
         ASSERT_TRUE(Click(dialog, IDC_START_AFTER_INSTALL));
-        ASSERT_TRUE(WaitUntil([&] { return CheckState(dialog, IDC_START_AFTER_INSTALL) == BST_CHECKED; }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return CheckState(dialog, IDC_START_AFTER_INSTALL) == BST_CHECKED; }));
     }
 
     HWND box = nullptr;
@@ -170,7 +173,8 @@ TEST_F(HostileInputTest, FormatSpecifiersInLanguageLinesAreShownLiterally) {
 
     // The installed application was started: close it before its folder goes.
     HWND started = nullptr;
-    EXPECT_TRUE(WaitUntil([&] { return (started = FindWindowW(L"ExampleViewerWindow", nullptr)) != nullptr; }));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return (started = FindWindowW(L"ExampleViewerWindow", nullptr)) != nullptr; }));
     if (started) {
         PostMessageW(started, WM_CLOSE, 0, 0);
         EXPECT_TRUE(WaitForWindowGone(started));
@@ -182,8 +186,8 @@ TEST_F(HostileInputTest, FormatSpecifiersInLanguageLinesAreShownLiterally) {
 // Placeholders that refer to themselves, directly or through other keys, are broken off
 // and the dialog comes up at once with what is left.
 TEST_F(HostileInputTest, PlaceholderCyclesNeitherHangNorCrash) {
-    std::string text = WithValue(ExampleDescriptionText(), "Install Folder",
-                                 "$Program Files Folder$\\$Loop A$");
+    std::string text =
+        WithValue(ExampleDescriptionText(), "Install Folder", "$Program Files Folder$\\$Loop A$");
     text = WithValue(text, "Application title", "Example Viewer$Loop A$");
     text = WithValue(text, "Loop A", "x$Loop B$");
     text = WithValue(text, "Loop B", "$Loop A$y");

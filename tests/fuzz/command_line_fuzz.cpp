@@ -15,7 +15,8 @@ namespace {
 std::wstring ToText(const uint8_t* data, size_t size) {
     std::wstring text;
     if (size > 0 && (data[0] & 1) != 0) {
-        for (size_t i = 1; i + 1 < size; i += 2) text.push_back(static_cast<wchar_t>(data[i] | data[i + 1] << 8));
+        for (size_t i = 1; i + 1 < size; i += 2)
+            text.push_back(static_cast<wchar_t>(data[i] | data[i + 1] << 8));
     } else {
         for (size_t i = 1; i < size; ++i) text.push_back(static_cast<wchar_t>(data[i]));
     }
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The folder is text from between the quotes, upper-cased.
     Require(options.installFolder.find(L'"') == std::wstring::npos);
     Require(ToUpperAscii(options.installFolder) == options.installFolder);
-    if (!options.installFolder.empty()) Require(upper.find(options.installFolder) != std::wstring::npos);
+    if (!options.installFolder.empty())
+        Require(upper.find(options.installFolder) != std::wstring::npos);
     return 0;
 }

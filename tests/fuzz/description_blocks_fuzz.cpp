@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const CryptoPP::RSAES_OAEP_SHA_Encryptor& encryptor = Encryptor();
     const size_t blockLength = encryptor.FixedCiphertextLength();
     FixedRandom random;
-    std::vector<unsigned char> file(kDescriptionMagic, kDescriptionMagic + kDescriptionHeaderLength);
+    std::vector<unsigned char> file(kDescriptionMagic,
+                                    kDescriptionMagic + kDescriptionHeaderLength);
     std::string joined;
     for (size_t blocks = 0; blocks < kMaxBlocks && at < end; ++blocks) {
         const size_t length = std::min<size_t>(data[at] % 87, end - at - 1);

@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::wstring type, keyPath, valueName, value;
     steps = 0;
     for (bool more = description.GetFirstUninstallRegistrySetting(type, keyPath, valueName, value);
-         more; more = description.GetNextUninstallRegistrySetting(type, keyPath, valueName, value)) {
+         more;
+         more = description.GetNextUninstallRegistrySetting(type, keyPath, valueName, value)) {
         Require(++steps < bound);
     }
     std::wstring path, shortcut;

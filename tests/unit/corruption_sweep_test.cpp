@@ -79,12 +79,15 @@ TEST_F(CorruptionSweep, AChangedByteInAnyBlockIsRefused) {
     for (size_t block = 0; block < Blocks(); ++block) {
         const size_t begin = kDescriptionHeaderLength + block * kBlockLength;
         const size_t moving = (block * 41 + 7) % kBlockLength;
-        const std::pair<size_t, unsigned char> changes[] = {
-            {moving, 0x01}, {(moving + 64) % kBlockLength, 0xFF}, {kBlockLength - 1, 0x01}, {0, 0x80}};
+        const std::pair<size_t, unsigned char> changes[] = {{moving, 0x01},
+                                                            {(moving + 64) % kBlockLength, 0xFF},
+                                                            {kBlockLength - 1, 0x01},
+                                                            {0, 0x80}};
         for (const auto& [offset, mask] : changes) {
             Bytes file = file_;
             file[begin + offset] ^= mask;
-            ASSERT_FALSE(Loads(file)) << "block " << block << ", byte " << offset << " ^ " << int{mask};
+            ASSERT_FALSE(Loads(file))
+                << "block " << block << ", byte " << offset << " ^ " << int{mask};
             std::string plaintext;
             if (offset != 0) {
                 EXPECT_FALSE(DecryptDescriptionBytes(file, kSetupPrivateKeyHex, plaintext))
