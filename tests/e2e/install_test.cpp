@@ -19,6 +19,8 @@ const wchar_t kViewerWindowClass[] = L"ExampleViewerWindow";
 const wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const wchar_t kAdobeKey[] = L"Software\\Adobe";
 const wchar_t kReaderKey[] = L"Software\\Adobe\\Acrobat Reader";
+// Wine's per-program settings: "Version" picks the Windows version Setup.exe is told.
+const wchar_t kWineSetupDefaultsKey[] = L"Software\\Wine\\AppDefaults\\Setup.exe";
 const wchar_t kReaderInstaller[] = L"Reader\\AdbeRdr_en_US.exe";  // "Acrobat Filename"
 // Entries of the example: 8 application entries (one "-"), 1 data entry.
 constexpr int kProgressEnd = 2 * (8 + 1);
@@ -267,6 +269,7 @@ protected:
         EXPECT_TRUE(RemoveFolderTree(programGroup_));
         EXPECT_TRUE(RemoveFolderTree(sandbox_));
         EXPECT_TRUE(DeleteRegistryTree(HKEY_CURRENT_USER, kAdobeKey));
+        EXPECT_TRUE(DeleteRegistryTree(HKEY_CURRENT_USER, kWineSetupDefaultsKey));
     }
 
     std::vector<std::wstring> Lines(const PackageCopy& copy) {
@@ -454,9 +457,11 @@ TEST_F(InstallTest, RunningCheckAbortRetryIgnoreThenInstallWithBothBoxesCleared)
     EXPECT_EQ(WaitForViewerStartedFrom(Installed(L"ExampleViewer.exe"), 2000), nullptr);
 }
 
-TEST_F(InstallTest, WithoutProgramGroupOnlyDesktopShortcutsAndNoReaderOffer) {
+TEST_F(InstallTest, UntestedSystemAndNoProgramGroupGoOnWithDesktopShortcutsAndNoReaderOffer) {
     PackageCopy copy(L"install-no-group");
     const std::vector<std::wstring> lines = Lines(copy);
+    // Windows NT 4.0 is none of the supported systems: a notice, and the installation goes on.
+    ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, kWineSetupDefaultsKey, L"Version", L"nt40"));
     // A Start menu below a file: the program group cannot be created.
     ASSERT_TRUE(WriteBytes(Join(sandbox_, L"not a folder"), "x"));
     const std::wstring blockedGroupParent = Join(Join(sandbox_, L"not a folder"), L"Programs");
@@ -471,6 +476,9 @@ TEST_F(InstallTest, WithoutProgramGroupOnlyDesktopShortcutsAndNoReaderOffer) {
     Process setup;
     const HWND dialog = StartAndInstall(setup, copy);
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ControlText(dialog, IDC_OPERATING_SYSTEM).rfind(L"Windows NT 4.0", 0), 0u)
+        << Narrow(ControlText(dialog, IDC_OPERATING_SYSTEM));
+    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[323], MessageIcon::Information, {IDOK}), IDOK);
     Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[329], MessageIcon::Exclamation, {IDOK}), IDOK);
     const HWND last = ExpectBox(setup, dialog, kVersionedTitle, Format(lines[334], kShortVersionedTitle),
                                 MessageIcon::Information, {IDOK});
