@@ -89,7 +89,8 @@ bool InstallProcedure::CopyDataEntries() {
     // An unknown documents folder leaves the data folder empty, and the copies then fail
     // instead of writing at the root of the current drive.
     const std::wstring dataFolder =
-        documents.empty() ? std::wstring() : JoinInstallPath(documents, description_.GetApplicationTitle());
+        documents.empty() ? std::wstring()
+                          : JoinInstallPath(documents, description_.GetApplicationTitle());
     if (!dataFolder.empty()) CreateFolderPath(dataFolder);  // a failure shows in the copies
 
     std::wstring path, shortcut;
@@ -112,7 +113,8 @@ void InstallProcedure::CreateShortcuts(const InstallEntry& entry) {
         const std::wstring desktop = description_.GetDesktopFolder();
         // An unknown desktop would put the shortcut at the root of the current drive.
         if (!desktop.empty()) {
-            CreateShortcut(target, L"", publisher_, JoinInstallPath(desktop, entry.desktopName + kShortcutExtension));
+            CreateShortcut(target, L"", publisher_,
+                           JoinInstallPath(desktop, entry.desktopName + kShortcutExtension));
         }
     }
     if (hasProgramGroup_) {

@@ -62,5 +62,5 @@ private:
     bool hasProgramGroup_ = false;
     uint32_t entryCount_ = 0;      // n = A + D
     uint32_t dataEntryCount_ = 0;  // D
-    uint32_t position_ = 0;    // p, 2 per entry
+    uint32_t position_ = 0;        // p, 2 per entry
 };

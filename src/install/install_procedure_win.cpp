@@ -21,9 +21,9 @@ const wchar_t kReaderDownloadPage[] = L"http://www.adobe.com/products/acrobat/re
 // Folders do not open this way, and an empty path names nothing.
 bool CanOpenForReading(const std::wstring& path) {
     if (path.empty() || path.find(L'\0') != std::wstring::npos) return false;
-    const UniqueHandle file = MakeFileHandle(CreateFileW(path.c_str(), GENERIC_READ,
-                                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle file =
+        MakeFileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return file != nullptr;
 }
 
@@ -41,8 +41,8 @@ void InstallProcedure::Run() {
     publisher_ = description_.GetPublisher();
     versionedTitle_ = dialog_.GetVersionedTitle();
     installFolder_ = description_.GetInstallFolder();  // the user's choice when there is one
-    if (ConfirmApplicationNotRunning(dialog_.GetSafeHwnd(), dialog_.GetShortVersionedTitle(), versionedTitle_,
-                                     Line(kLineApplicationRunning),
+    if (ConfirmApplicationNotRunning(dialog_.GetSafeHwnd(), dialog_.GetShortVersionedTitle(),
+                                     versionedTitle_, Line(kLineApplicationRunning),
                                      Line(kLineRunningCaption)) == RunningCheckResult::Abort) {
         return;
     }
@@ -72,7 +72,8 @@ bool InstallProcedure::CheckComputer() {
         Show(Line(kLineSystemNotTested), MB_OK | MB_ICONINFORMATION);
     }
     if (system.systemFolder[0] == L'\0') return Stop(Line(kLineNoSystemFolder));
-    if (system.system.wProcessorLevel < 5) Show(Line(kLineProcessorSlow), MB_OK | MB_ICONINFORMATION);
+    if (system.system.wProcessorLevel < 5)
+        Show(Line(kLineProcessorSlow), MB_OK | MB_ICONINFORMATION);
     return true;
 }
 
@@ -81,12 +82,14 @@ void InstallProcedure::OfferReader() {
     const std::wstring installer = description_.GetAcrobatFilename();
     // The outcome of either start does not matter: the installation is complete.
     if (CanOpenForReading(installer)) {
-        const std::wstring text = FormatLanguageLine(Line(kLineOfferReaderInstaller), description_.GetAcrobatVersion());
+        const std::wstring text =
+            FormatLanguageLine(Line(kLineOfferReaderInstaller), description_.GetAcrobatVersion());
         if (Show(text, MB_YESNO | MB_ICONINFORMATION) == IDYES) {
             ShellExecuteW(nullptr, L"open", installer.c_str(), L"", nullptr, SW_SHOW);
         }
     } else if (Show(Line(kLineOfferReaderDownload), MB_YESNO | MB_ICONINFORMATION) == IDYES) {
-        ShellExecuteW(dialog_.GetSafeHwnd(), nullptr, kReaderDownloadPage, nullptr, nullptr, SW_SHOW);
+        ShellExecuteW(dialog_.GetSafeHwnd(), nullptr, kReaderDownloadPage, nullptr, nullptr,
+                      SW_SHOW);
     }
 }
 
@@ -114,4 +117,6 @@ bool InstallProcedure::Stop(const std::wstring& text) const {
     return false;
 }
 
-const std::wstring& InstallProcedure::Line(size_t number) const { return dialog_.GetText(number); }
+const std::wstring& InstallProcedure::Line(size_t number) const {
+    return dialog_.GetText(number);
+}

@@ -18,12 +18,13 @@ bool InstallProcedure::WriteRegistrySettings() {
         JoinInstallPath(installFolder_, description_.GetSetupFilename()) + kUninstallArgument;
 
     std::wstring type, keyPath, valueName, data;
-    for (bool more = description_.GetFirstUninstallRegistrySetting(type, keyPath, valueName, data); more;
+    for (bool more = description_.GetFirstUninstallRegistrySetting(type, keyPath, valueName, data);
+         more;
          more = description_.GetNextUninstallRegistrySetting(type, keyPath, valueName, data)) {
         bool written = false;
         if (type == L"REG_SZ") {
-            written = registry.WriteString(keyPath, valueName,
-                                           valueName == kUninstallValueName ? uninstallCommand : data);
+            written = registry.WriteString(
+                keyPath, valueName, valueName == kUninstallValueName ? uninstallCommand : data);
         } else if (type == L"REG_DWORD") {
             written = registry.WriteDword(keyPath, valueName, ParseDwordData(data));
         } else {

@@ -7,14 +7,14 @@
 
 // An "Application files" or "Data files" entry as the install reads it.
 struct InstallEntry {
-    std::wstring path;           // as listed (a folder keeps its trailing backslash)
-    bool removalOnly = false;    // "-" in front: not installed, only removed again
-    bool isFolder = false;       // application entries ending with a backslash
-    std::wstring sourcePath;     // path without the folder's trailing backslash
+    std::wstring path;         // as listed (a folder keeps its trailing backslash)
+    bool removalOnly = false;  // "-" in front: not installed, only removed again
+    bool isFolder = false;     // application entries ending with a backslash
+    std::wstring sourcePath;   // path without the folder's trailing backslash
     bool hasShortcut = false;
-    bool onDesktop = false;      // "+" in front of the shortcut name
-    std::wstring desktopName;    // shortcut name without "+"
-    std::wstring startMenuName;  // "Setup..." becomes "Uninstall..."
+    bool onDesktop = false;           // "+" in front of the shortcut name
+    std::wstring desktopName;         // shortcut name without "+"
+    std::wstring startMenuName;       // "Setup..." becomes "Uninstall..."
     bool uninstallArguments = false;  // the renamed setup shortcut gets "-uninstall"
 };
 

@@ -8,14 +8,17 @@ constexpr size_t kLineApplicationRunning = 320;
 constexpr size_t kLineRunningCaption = 321;
 }  // namespace
 
-RunningCheckResult ConfirmApplicationNotRunning(HWND dialog, const std::wstring& shortVersionedTitle,
+RunningCheckResult ConfirmApplicationNotRunning(HWND dialog,
+                                                const std::wstring& shortVersionedTitle,
                                                 const std::wstring& versionedTitle,
                                                 const LanguageTable& lines) {
     return ConfirmApplicationNotRunning(dialog, shortVersionedTitle, versionedTitle,
-                                        lines.Line(kLineApplicationRunning), lines.Line(kLineRunningCaption));
+                                        lines.Line(kLineApplicationRunning),
+                                        lines.Line(kLineRunningCaption));
 }
 
-RunningCheckResult ConfirmApplicationNotRunning(HWND dialog, const std::wstring& shortVersionedTitle,
+RunningCheckResult ConfirmApplicationNotRunning(HWND dialog,
+                                                const std::wstring& shortVersionedTitle,
                                                 const std::wstring& versionedTitle,
                                                 const std::wstring& questionFormat,
                                                 const std::wstring& caption) {

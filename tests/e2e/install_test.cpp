@@ -16,7 +16,8 @@ namespace {
 
 const wchar_t kShortVersionedTitle[] = L"Example Viewer V1.0";
 const wchar_t kViewerWindowClass[] = L"ExampleViewerWindow";
-const wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t kShellFoldersKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const wchar_t kAdobeKey[] = L"Software\\Adobe";
 const wchar_t kReaderKey[] = L"Software\\Adobe\\Acrobat Reader";
 // Wine's per-program settings: "Version" picks the Windows version Setup.exe is told.
@@ -38,9 +39,11 @@ std::wstring Format(const std::wstring& format, const std::wstring& argument) {
     return text;
 }
 
-bool ReadRegistryDword(HKEY root, const std::wstring& subKey, const std::wstring& name, DWORD& value) {
+bool ReadRegistryDword(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                       DWORD& value) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
     DWORD type = 0;
     DWORD size = sizeof value;
     const LONG result =
@@ -51,7 +54,8 @@ bool ReadRegistryDword(HKEY root, const std::wstring& subKey, const std::wstring
 
 bool RegistryValueExists(HKEY root, const std::wstring& subKey, const std::wstring& name) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
     const LONG result = RegQueryValueExW(key, name.c_str(), nullptr, nullptr, nullptr, nullptr);
     RegCloseKey(key);
     return result == ERROR_SUCCESS;
@@ -91,7 +95,8 @@ Shortcut ReadShortcut(const std::wstring& path) {
     return shortcut;
 }
 
-void ExpectShortcut(const std::wstring& path, const std::wstring& target, const std::wstring& arguments) {
+void ExpectShortcut(const std::wstring& path, const std::wstring& target,
+                    const std::wstring& arguments) {
     const Shortcut shortcut = ReadShortcut(path);
     ASSERT_TRUE(shortcut.read) << "no readable shortcut " << Narrow(path);
     EXPECT_EQ(Narrow(Upper(shortcut.target)), Narrow(Upper(target))) << Narrow(path);
@@ -179,11 +184,13 @@ struct StoredValue {
 StoredValue ReadStoredValue(const wchar_t* keyPath, const wchar_t* name) {
     StoredValue value;
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return value;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return value;
     DWORD size = 0;
     if (RegQueryValueExW(key, name, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
         value.bytes.resize(size);
-        value.present = RegQueryValueExW(key, name, nullptr, &value.type, value.bytes.data(), &size) == ERROR_SUCCESS;
+        value.present = RegQueryValueExW(key, name, nullptr, &value.type, value.bytes.data(),
+                                         &size) == ERROR_SUCCESS;
         value.bytes.resize(size);
     }
     RegCloseKey(key);
@@ -192,8 +199,8 @@ StoredValue ReadStoredValue(const wchar_t* keyPath, const wchar_t* name) {
 
 bool WriteStoredValue(const wchar_t* keyPath, const wchar_t* name, const StoredValue& value) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, keyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, keyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
         return false;
     }
     const LONG result = value.present ? RegSetValueExW(key, name, 0, value.type, value.bytes.data(),
@@ -231,7 +238,8 @@ public:
 
 private:
     static constexpr const wchar_t* kKeys[2] = {
-        kShellFoldersKey, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"};
+        kShellFoldersKey,
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"};
     const wchar_t* name_;
     StoredValue original_[2];
     bool ok_ = false;
@@ -248,7 +256,8 @@ protected:
         SetupTest::SetUp();
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
         ASSERT_TRUE(desktopRedirect_.Ok() && documentsRedirect_.Ok());
-        ASSERT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kShellFoldersKey, L"Programs", programs_));
+        ASSERT_TRUE(
+            ReadRegistryString(HKEY_CURRENT_USER, kShellFoldersKey, L"Programs", programs_));
         installFolder_ = Join(ProgramFilesFolder(), kInstallFolderName);
         desktop_ = Join(sandbox_, L"Desktop");
         dataFolder_ = Join(Join(sandbox_, L"Documents"), L"Example Viewer");
@@ -296,8 +305,8 @@ protected:
     }
 
     // Waits for the next message box of the setup, checks it and returns it unanswered.
-    HWND ExpectBox(const Process& setup, HWND dialog, const std::wstring& caption, const std::wstring& text,
-                   MessageIcon icon, std::vector<int> buttons) {
+    HWND ExpectBox(const Process& setup, HWND dialog, const std::wstring& caption,
+                   const std::wstring& text, MessageIcon icon, std::vector<int> buttons) {
         const HWND box = WaitForMessageBox(setup.Id(), dialog);
         EXPECT_NE(box, nullptr) << "no message box within " << kWaitMs << " ms: " << Narrow(text);
         if (!box) return nullptr;
@@ -349,9 +358,12 @@ TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
     ASSERT_NE(dialog, nullptr);
 
     // No reader and no installer of it in the package: the download page is offered.
-    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[333], MessageIcon::Information, {IDYES, IDNO}), IDNO);
-    const HWND last = ExpectBox(setup, dialog, kVersionedTitle, Format(lines[334], kShortVersionedTitle),
-                                MessageIcon::Information, {IDOK});
+    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[333], MessageIcon::Information,
+                     {IDYES, IDNO}),
+           IDNO);
+    const HWND last =
+        ExpectBox(setup, dialog, kVersionedTitle, Format(lines[334], kShortVersionedTitle),
+                  MessageIcon::Information, {IDOK});
     ExpectProgressAt(dialog, kProgressEnd);
     Answer(last, IDOK);
     EXPECT_EQ(ExitCode(setup), 1u);
@@ -375,36 +387,45 @@ TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
     };
     for (const StringValue& value : strings) {
         std::wstring data;
-        EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, value.name, data)) << Narrow(value.name);
+        EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, value.name, data))
+            << Narrow(value.name);
         EXPECT_EQ(Narrow(data), Narrow(value.data)) << Narrow(value.name);
     }
     for (const wchar_t* name : {L"NoModify", L"NoRepair"}) {
         DWORD number = 0;
-        EXPECT_TRUE(ReadRegistryDword(HKEY_CURRENT_USER, kUninstallKey, name, number)) << Narrow(name);
+        EXPECT_TRUE(ReadRegistryDword(HKEY_CURRENT_USER, kUninstallKey, name, number))
+            << Narrow(name);
         EXPECT_EQ(number, 1u) << Narrow(name);
     }
 
     // The application entries, the folder entry with its files; the "-" entry is not there.
     EXPECT_EQ(FolderEntries(installFolder_),
-              (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif", L"Setup.exe",
-                                         L"Text - English.csv", L"Text - German.csv", L"screenshot.bmp"}));
-    for (const wchar_t* name : {L"Setup.exe", L"ExampleViewer.exe", L"Setup.eif", L"Text - German.csv"}) {
+              (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif",
+                                         L"Setup.exe", L"Text - English.csv", L"Text - German.csv",
+                                         L"screenshot.bmp"}));
+    for (const wchar_t* name :
+         {L"Setup.exe", L"ExampleViewer.exe", L"Setup.eif", L"Text - German.csv"}) {
         EXPECT_TRUE(SameBytes(copy.Path(name), Installed(name))) << Narrow(name);
     }
-    EXPECT_EQ(FolderEntries(Installed(L"Samples")), (std::vector<std::wstring>{L"Sample 1.txt", L"Sample 2.txt"}));
-    EXPECT_TRUE(SameBytes(copy.Path(L"Samples\\Sample 2.txt"), Installed(L"Samples\\Sample 2.txt")));
+    EXPECT_EQ(FolderEntries(Installed(L"Samples")),
+              (std::vector<std::wstring>{L"Sample 1.txt", L"Sample 2.txt"}));
+    EXPECT_TRUE(
+        SameBytes(copy.Path(L"Samples\\Sample 2.txt"), Installed(L"Samples\\Sample 2.txt")));
 
     // The data file in the documents folder, in a folder named after the application.
     EXPECT_EQ(FolderEntries(dataFolder_), (std::vector<std::wstring>{L"Example Notes.txt"}));
-    EXPECT_TRUE(SameBytes(copy.Path(L"Example Notes.txt"), Join(dataFolder_, L"Example Notes.txt")));
+    EXPECT_TRUE(
+        SameBytes(copy.Path(L"Example Notes.txt"), Join(dataFolder_, L"Example Notes.txt")));
 
     // Shortcuts: "+Example Viewer" on the desktop and in the group; "Setup ..." renamed.
     EXPECT_EQ(FolderEntries(desktop_), (std::vector<std::wstring>{L"Example Viewer.lnk"}));
     ExpectShortcut(Join(desktop_, L"Example Viewer.lnk"), Installed(L"ExampleViewer.exe"), L"");
     EXPECT_EQ(FolderEntries(programGroup_),
               (std::vector<std::wstring>{L"Example Viewer.lnk", L"Uninstall Example Viewer.lnk"}));
-    ExpectShortcut(Join(programGroup_, L"Example Viewer.lnk"), Installed(L"ExampleViewer.exe"), L"");
-    ExpectShortcut(Join(programGroup_, L"Uninstall Example Viewer.lnk"), Installed(L"Setup.exe"), L"-uninstall");
+    ExpectShortcut(Join(programGroup_, L"Example Viewer.lnk"), Installed(L"ExampleViewer.exe"),
+                   L"");
+    ExpectShortcut(Join(programGroup_, L"Uninstall Example Viewer.lnk"), Installed(L"Setup.exe"),
+                   L"-uninstall");
 }
 
 TEST_F(InstallTest, RunningCheckAbortRetryIgnoreThenInstallWithBothBoxesCleared) {
@@ -412,7 +433,8 @@ TEST_F(InstallTest, RunningCheckAbortRetryIgnoreThenInstallWithBothBoxesCleared)
     const std::vector<std::wstring> lines = Lines(copy);
     // The reader's installer is present; the example viewer plays it, so its start shows.
     ASSERT_TRUE(CreateFolderTree(copy.Path(L"Reader")));
-    ASSERT_TRUE(CopyFileW(copy.Path(L"ExampleViewer.exe").c_str(), copy.Path(kReaderInstaller).c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(copy.Path(L"ExampleViewer.exe").c_str(),
+                          copy.Path(kReaderInstaller).c_str(), FALSE));
 
     Process running;
     ASSERT_TRUE(running.Start(copy.Path(L"ExampleViewer.exe")));
@@ -425,7 +447,9 @@ TEST_F(InstallTest, RunningCheckAbortRetryIgnoreThenInstallWithBothBoxesCleared)
     const std::vector<int> abortRetryIgnore = {IDABORT, IDRETRY, IDIGNORE};
 
     // Abort: nothing has changed and Install works again.
-    Answer(ExpectBox(setup, dialog, lines[321], question, MessageIcon::Exclamation, abortRetryIgnore), IDABORT);
+    Answer(
+        ExpectBox(setup, dialog, lines[321], question, MessageIcon::Exclamation, abortRetryIgnore),
+        IDABORT);
     EXPECT_TRUE(NoMessageBoxWithin(setup.Id(), dialog, 1000));
     EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
     EXPECT_FALSE(FolderExists(installFolder_));
@@ -435,15 +459,21 @@ TEST_F(InstallTest, RunningCheckAbortRetryIgnoreThenInstallWithBothBoxesCleared)
 
     // Retry asks again while the application still runs; Ignore goes on.
     ASSERT_TRUE(Click(dialog, IDC_INSTALL));
-    Answer(ExpectBox(setup, dialog, lines[321], question, MessageIcon::Exclamation, abortRetryIgnore), IDRETRY);
-    Answer(ExpectBox(setup, dialog, lines[321], question, MessageIcon::Exclamation, abortRetryIgnore), IDIGNORE);
+    Answer(
+        ExpectBox(setup, dialog, lines[321], question, MessageIcon::Exclamation, abortRetryIgnore),
+        IDRETRY);
+    Answer(
+        ExpectBox(setup, dialog, lines[321], question, MessageIcon::Exclamation, abortRetryIgnore),
+        IDIGNORE);
 
     // No reader, its installer present: the offer names the version; Yes starts it.
-    Answer(ExpectBox(setup, dialog, kVersionedTitle, Format(lines[332], L"9.1"), MessageIcon::Information,
-                     {IDYES, IDNO}),
+    Answer(ExpectBox(setup, dialog, kVersionedTitle, Format(lines[332], L"9.1"),
+                     MessageIcon::Information, {IDYES, IDNO}),
            IDYES);
-    EXPECT_NE(WaitForViewerStartedFrom(copy.Path(kReaderInstaller)), nullptr) << "the installer was not started";
-    const HWND last = ExpectBox(setup, dialog, kVersionedTitle, lines[338], MessageIcon::Exclamation, {IDOK});
+    EXPECT_NE(WaitForViewerStartedFrom(copy.Path(kReaderInstaller)), nullptr)
+        << "the installer was not started";
+    const HWND last =
+        ExpectBox(setup, dialog, kVersionedTitle, lines[338], MessageIcon::Exclamation, {IDOK});
     ExpectProgressAt(dialog, kProgressEnd);
     Answer(last, IDOK);
     EXPECT_EQ(ExitCode(setup), 1u);
@@ -469,7 +499,8 @@ TEST_F(InstallTest, UntestedSystemAndNoProgramGroupGoOnWithDesktopShortcutsAndNo
     ASSERT_TRUE(startMenu.Ok());
     // An empty reader key counts as an installed reader.
     HKEY reader = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kReaderKey, 0, nullptr, 0, KEY_WRITE, nullptr, &reader, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kReaderKey, 0, nullptr, 0, KEY_WRITE, nullptr,
+                              &reader, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(reader);
 
@@ -478,10 +509,13 @@ TEST_F(InstallTest, UntestedSystemAndNoProgramGroupGoOnWithDesktopShortcutsAndNo
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(ControlText(dialog, IDC_OPERATING_SYSTEM).rfind(L"Windows NT 4.0", 0), 0u)
         << Narrow(ControlText(dialog, IDC_OPERATING_SYSTEM));
-    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[323], MessageIcon::Information, {IDOK}), IDOK);
-    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[329], MessageIcon::Exclamation, {IDOK}), IDOK);
-    const HWND last = ExpectBox(setup, dialog, kVersionedTitle, Format(lines[334], kShortVersionedTitle),
-                                MessageIcon::Information, {IDOK});
+    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[323], MessageIcon::Information, {IDOK}),
+           IDOK);
+    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[329], MessageIcon::Exclamation, {IDOK}),
+           IDOK);
+    const HWND last =
+        ExpectBox(setup, dialog, kVersionedTitle, Format(lines[334], kShortVersionedTitle),
+                  MessageIcon::Information, {IDOK});
     ExpectProgressAt(dialog, kProgressEnd);
     Answer(last, IDOK);
     EXPECT_EQ(ExitCode(setup), 1u);
@@ -510,8 +544,8 @@ TEST_F(InstallTest, MissingSourceFileStopsWithItsPath) {
     // What was done before stays; nothing after the failed entry happened.
     EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
     EXPECT_EQ(FolderEntries(installFolder_),
-              (std::vector<std::wstring>{L"ExampleViewer.exe", L"Setup.eif", L"Setup.exe", L"Text - English.csv",
-                                         L"screenshot.bmp"}));
+              (std::vector<std::wstring>{L"ExampleViewer.exe", L"Setup.eif", L"Setup.exe",
+                                         L"Text - English.csv", L"screenshot.bmp"}));
     EXPECT_EQ(FolderEntries(programGroup_),
               (std::vector<std::wstring>{L"Example Viewer.lnk", L"Uninstall Example Viewer.lnk"}));
     EXPECT_TRUE(FileExists(Join(desktop_, L"Example Viewer.lnk")));
@@ -526,21 +560,24 @@ TEST_F(InstallTest, RegistrySettingsAreWrittenInOrderUntilAnUnknownType) {
     ASSERT_FALSE(text.empty());
     // A folder with a trailing backslash: the uninstall command keeps both backslashes.
     text = WithValue(text, "Install Folder", "$Program Files Folder$\\Example Viewer\\");
-    text = WithValue(text, "Uninstall registry settings",
-                     "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Example Viewer\n"
-                     "REG_SZ:UninstallString=whatever is listed\n"
-                     "REG_DWORD:Digits=12abc\n"
-                     "REG_DWORD:MinusOne=-1\n"
-                     "REG_DWORD:Big=99999999999\n"
-                     "REG_DWORD:NoDigits=abc\n"
-                     "reg_sz:Lower=x\n"
-                     "REG_SZ:After=y");
+    text =
+        WithValue(text, "Uninstall registry settings",
+                  "HKEY_CURRENT_"
+                  "USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Example Viewer\n"
+                  "REG_SZ:UninstallString=whatever is listed\n"
+                  "REG_DWORD:Digits=12abc\n"
+                  "REG_DWORD:MinusOne=-1\n"
+                  "REG_DWORD:Big=99999999999\n"
+                  "REG_DWORD:NoDigits=abc\n"
+                  "reg_sz:Lower=x\n"
+                  "REG_SZ:After=y");
     ASSERT_TRUE(WriteDescription(copy, text));
 
     Process setup;
     const HWND dialog = StartAndInstall(setup, copy);
     ASSERT_NE(dialog, nullptr);
-    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[327], MessageIcon::Exclamation, {IDOK}), IDOK);
+    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[327], MessageIcon::Exclamation, {IDOK}),
+           IDOK);
     EXPECT_EQ(ExitCode(setup), 1u);
 
     std::wstring command;
@@ -549,7 +586,8 @@ TEST_F(InstallTest, RegistrySettingsAreWrittenInOrderUntilAnUnknownType) {
     const struct {
         const wchar_t* name;
         DWORD number;
-    } numbers[] = {{L"Digits", 12}, {L"MinusOne", 0xFFFFFFFFu}, {L"Big", 2147483647u}, {L"NoDigits", 0}};
+    } numbers[] = {
+        {L"Digits", 12}, {L"MinusOne", 0xFFFFFFFFu}, {L"Big", 2147483647u}, {L"NoDigits", 0}};
     for (const auto& expected : numbers) {
         DWORD number = 0xBAD;
         EXPECT_TRUE(ReadRegistryDword(HKEY_CURRENT_USER, kUninstallKey, expected.name, number))
@@ -567,12 +605,14 @@ TEST_F(InstallTest, InstallationFolderThatCannotBeCreatedStops) {
     const std::vector<std::wstring> lines = Lines(copy);
     // Below a file: the level under it cannot be created.
     const std::wstring blocked = copy.Path(L"Setup.exe") + L"\\Example Viewer";
-    ASSERT_TRUE(WriteDescription(copy, WithValue(ExampleDescriptionText(), "Install Folder", Narrow(blocked))));
+    ASSERT_TRUE(WriteDescription(
+        copy, WithValue(ExampleDescriptionText(), "Install Folder", Narrow(blocked))));
 
     Process setup;
     const HWND dialog = StartAndInstall(setup, copy);
     ASSERT_NE(dialog, nullptr);
-    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[328], MessageIcon::Exclamation, {IDOK}), IDOK);
+    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[328], MessageIcon::Exclamation, {IDOK}),
+           IDOK);
     EXPECT_EQ(ExitCode(setup), 1u);
 
     // The registry settings come first and stay.
@@ -587,7 +627,8 @@ TEST_F(InstallTest, UnknownStartMenuAndDocumentsFoldersNeverWriteAtTheDriveRoot)
     PackageCopy copy(L"install-no-shell-folders");
     const std::vector<std::wstring> lines = Lines(copy);
     // No application entries, one data entry: nothing to pace before the data copy.
-    ASSERT_TRUE(WriteDescription(copy, WithValue(ExampleDescriptionText(), "Application files", "")));
+    ASSERT_TRUE(
+        WriteDescription(copy, WithValue(ExampleDescriptionText(), "Application files", "")));
     ShellFolderRedirect startMenu(L"Programs", L"");
     ShellFolderRedirect documents(L"Personal", L"");
     ASSERT_TRUE(startMenu.Ok() && documents.Ok());
@@ -595,9 +636,10 @@ TEST_F(InstallTest, UnknownStartMenuAndDocumentsFoldersNeverWriteAtTheDriveRoot)
     Process setup;
     const HWND dialog = StartAndInstall(setup, copy);
     ASSERT_NE(dialog, nullptr);
-    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[329], MessageIcon::Exclamation, {IDOK}), IDOK);
-    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[330] + L" Example Notes.txt", MessageIcon::Exclamation,
-                     {IDOK}),
+    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[329], MessageIcon::Exclamation, {IDOK}),
+           IDOK);
+    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[330] + L" Example Notes.txt",
+                     MessageIcon::Exclamation, {IDOK}),
            IDOK);
     EXPECT_EQ(ExitCode(setup), 1u);
 
