@@ -1,0 +1,559 @@
+// Uninstalling the example application as the system's list of installed programs does
+// it: the installed Setup.exe with "-uninstall" hands over to a copy in the temporary
+// folder, which removes the installation and schedules its own deletion at restart.
+// The installation is made by the dialog's Install button, as a user makes it.
+#include <shlobj.h>
+
+#include <algorithm>
+#include <set>
+
+#include "harness/e2e_test.h"
+#include "ui/resource.h"
+
+namespace e2e {
+namespace {
+
+const wchar_t kSessionManagerKey[] = L"System\\CurrentControlSet\\Control\\Session Manager";
+const wchar_t kPendingRenames[] = L"PendingFileRenameOperations";
+const wchar_t kViewerWindowClass[] = L"ExampleViewerWindow";
+const wchar_t kShellFolders[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t kUserShellFolders[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+// What the example's installation puts into its folder and program group.
+const wchar_t* const kInstalledFiles[] = {L"Setup.exe",
+                                          L"ExampleViewer.exe",
+                                          L"Setup.eif",
+                                          L"screenshot.bmp",
+                                          L"Text - English.csv",
+                                          L"Text - German.csv",
+                                          L"Samples\\Sample 1.txt",
+                                          L"Samples\\Sample 2.txt"};
+const wchar_t* const kProgramGroupShortcuts[] = {L"Uninstall Example Viewer.lnk",
+                                                 L"Example Viewer.lnk"};
+const wchar_t kDesktopShortcut[] = L"Example Viewer.lnk";
+const wchar_t kDataFile[] = L"Example Notes.txt";
+// What the first phase copies to the temporary folder besides the program.
+const wchar_t* const kTemporaryCopies[] = {L"Setup.eif", L"screenshot.bmp", L"Text - English.csv",
+                                           L"Text - German.csv"};
+
+std::wstring KnownFolder(int csidl) {
+    wchar_t folder[MAX_PATH + 1] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, folder))) return L"";
+    return folder;
+}
+
+std::wstring Lower(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+    return text;
+}
+
+std::wstring UpperAscii(std::wstring text) {
+    for (wchar_t& c : text) {
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    }
+    return text;
+}
+
+// The files and folders below `folder` down to `depth` levels, as paths relative to it.
+void ListTree(const std::wstring& folder, const std::wstring& prefix, int depth,
+              std::set<std::wstring>& out) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = FindFirstFileW(Join(folder, L"*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        out.insert(prefix + name);
+        if (depth > 1 && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            ListTree(Join(folder, name), prefix + name + L"\\", depth - 1, out);
+        }
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+}
+
+std::set<std::wstring> Tree(const std::wstring& folder, int depth) {
+    std::set<std::wstring> listing;
+    ListTree(folder, L"", depth, listing);
+    return listing;
+}
+
+// The raw bytes of a value, to put it back as it was; false when it is not there.
+bool ReadRawValue(HKEY root, const std::wstring& subKey, const std::wstring& name, DWORD& type,
+                  std::vector<BYTE>& data) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD size = 0;
+    LONG status = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
+    if (status == ERROR_SUCCESS) {
+        data.assign(size, 0);
+        status = RegQueryValueExW(key, name.c_str(), nullptr, &type, data.data(), &size);
+        data.resize(size);
+    }
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+// A registry value as it was when the test began, put back at the end of the test.
+class SavedRegistryValue {
+public:
+    SavedRegistryValue(HKEY root, std::wstring subKey, std::wstring name)
+        : root_(root), subKey_(std::move(subKey)), name_(std::move(name)) {
+        present_ = ReadRawValue(root_, subKey_, name_, type_, data_);
+    }
+    ~SavedRegistryValue() {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(root_, subKey_.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+        if (present_) {
+            RegSetValueExW(key, name_.c_str(), 0, type_, data_.data(),
+                           static_cast<DWORD>(data_.size()));
+        } else {
+            RegDeleteValueW(key, name_.c_str());
+        }
+        RegCloseKey(key);
+    }
+    SavedRegistryValue(const SavedRegistryValue&) = delete;
+    SavedRegistryValue& operator=(const SavedRegistryValue&) = delete;
+
+private:
+    HKEY root_;
+    std::wstring subKey_;
+    std::wstring name_;
+    bool present_ = false;
+    DWORD type_ = 0;
+    std::vector<BYTE> data_;
+};
+
+// The strings of a REG_MULTI_SZ value, empty ones included (a rename to nothing is a deletion).
+std::vector<std::wstring> PendingRenames() {
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    std::vector<std::wstring> strings;
+    if (!ReadRawValue(HKEY_LOCAL_MACHINE, kSessionManagerKey, kPendingRenames, type, data) ||
+        type != REG_MULTI_SZ) {
+        return strings;
+    }
+    const wchar_t* text = reinterpret_cast<const wchar_t*>(data.data());
+    const size_t length = data.size() / sizeof(wchar_t);
+    size_t begin = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] != L'\0') continue;
+        strings.emplace_back(text + begin, i - begin);
+        begin = i + 1;
+    }
+    return strings;
+}
+
+// True when the list holds the pair (path, "") that deletes the file at restart.
+bool ScheduledForDeletion(const std::wstring& path) {
+    const std::vector<std::wstring> renames = PendingRenames();
+    for (size_t i = 0; i + 1 < renames.size(); ++i) {
+        if (Lower(renames[i]) == Lower(L"\\??\\" + path) && renames[i + 1].empty()) return true;
+    }
+    return false;
+}
+
+// A process this test did not start through the harness: the uninstall command line,
+// or the second phase found by its dialog. Ended at destruction if it still runs.
+class OtherProcess {
+public:
+    OtherProcess() = default;
+    ~OtherProcess() {
+        if (handle_ && WaitForSingleObject(handle_, 0) == WAIT_TIMEOUT)
+            TerminateProcess(handle_, 99);
+        if (handle_) CloseHandle(handle_);
+    }
+    OtherProcess(const OtherProcess&) = delete;
+    OtherProcess& operator=(const OtherProcess&) = delete;
+
+    // As the list of installed programs runs it: the command line as written.
+    bool StartCommandLine(std::wstring commandLine) {
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info = {};
+        if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &info)) {
+            return false;
+        }
+        CloseHandle(info.hThread);
+        handle_ = info.hProcess;
+        id_ = info.dwProcessId;
+        return true;
+    }
+    bool Open(DWORD processId) {
+        handle_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE,
+                              FALSE, processId);
+        id_ = processId;
+        return handle_ != nullptr;
+    }
+    DWORD Id() const { return id_; }
+    bool Running() const { return handle_ && WaitForSingleObject(handle_, 0) == WAIT_TIMEOUT; }
+    bool WaitForExit(DWORD& exitCode, DWORD timeoutMs = kWaitMs) {
+        if (!handle_ || !WaitUntil([&] { return !Running(); }, timeoutMs)) return false;
+        return GetExitCodeProcess(handle_, &exitCode) != 0;
+    }
+    std::wstring ImagePath() const {
+        wchar_t path[MAX_PATH + 1] = {};
+        DWORD size = MAX_PATH;
+        return QueryFullProcessImageNameW(handle_, 0, path, &size) ? std::wstring(path, size) : L"";
+    }
+
+private:
+    HANDLE handle_ = nullptr;
+    DWORD id_ = 0;
+};
+
+struct SetupDialogSearch {
+    DWORD exceptProcess;
+    HWND found;
+};
+
+BOOL CALLBACK FindSetupDialog(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<SetupDialogSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->exceptProcess && IsWindowVisible(window) && ClassOf(window) == L"#32770" &&
+        WindowText(window) == kDialogCaption) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The setup dialog of another process than `exceptProcess`: the second phase.
+HWND WaitForOtherSetupDialog(DWORD exceptProcess) {
+    SetupDialogSearch search{exceptProcess, nullptr};
+    WaitUntil([&] {
+        EnumWindows(FindSetupDialog, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    });
+    return search.found;
+}
+
+class UninstallTest : public SetupTest {
+protected:
+    // Under Wine the desktop and documents folders are the Unix home folder, which every
+    // prefix on the machine shares: the test gives the user folders of its own.
+    void SetUp() override {
+        SetupTest::SetUp();
+        ASSERT_TRUE(RemoveFolderTree(userFolders_));
+        desktop_ = Join(userFolders_, L"Desktop");
+        const std::wstring documents = Join(userFolders_, L"Documents");
+        ASSERT_TRUE(CreateFolderTree(desktop_) && CreateFolderTree(documents));
+        for (const wchar_t* key : {kShellFolders, kUserShellFolders}) {
+            ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, key, L"Desktop", desktop_));
+            ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, key, L"Personal", documents));
+        }
+        ASSERT_EQ(Lower(KnownFolder(CSIDL_DESKTOPDIRECTORY)), Lower(desktop_));
+
+        installFolder_ = Join(ProgramFilesFolder(), kInstallFolderName);
+        programGroup_ = Join(KnownFolder(CSIDL_PROGRAMS), kVersionedTitle);
+        desktopShortcut_ = Join(desktop_, kDesktopShortcut);
+        dataFolder_ = Join(documents, L"Example Viewer");
+        RemoveLeftovers();
+        lines_ = ReadLanguageLines(Join(PackageFolder(), L"Text - English.csv"));
+        lines_.resize(std::max<size_t>(lines_.size(), 400));
+    }
+
+    void TearDown() override {
+        RemoveLeftovers();
+        EXPECT_TRUE(RemoveFolderTree(userFolders_));
+        SetupTest::TearDown();
+    }
+
+    void RemoveLeftovers() const {
+        EXPECT_TRUE(RemoveFolderTree(installFolder_));
+        EXPECT_TRUE(RemoveFolderTree(programGroup_));
+        for (const wchar_t* name : kTemporaryCopies) DeleteFileW(Join(TempFolder(), name).c_str());
+        DeleteFileW(TempPath(L"Setup.exe").c_str());
+    }
+
+    static std::wstring TempPath(const std::wstring& name) { return Join(TempFolder(), name); }
+    std::wstring Installed(const std::wstring& name) const { return Join(installFolder_, name); }
+    // The installation folder as the second phase receives it: from the upper-cased command line.
+    std::wstring HandedOver(const std::wstring& name) const {
+        return Join(UpperAscii(installFolder_), name);
+    }
+
+    // Installs the example as a user does: desktop icons ticked, no start afterwards,
+    // Install, No to the offer of a document reader, OK to the final message.
+    void Install(const PackageCopy& package) {
+        Process setup;
+        Start(setup, package);
+        const HWND dialog = Dialog(setup);
+        ASSERT_NE(dialog, nullptr);
+        if (CheckState(dialog, IDC_DESKTOP_ICONS) != BST_CHECKED) Click(dialog, IDC_DESKTOP_ICONS);
+        if (CheckState(dialog, IDC_START_AFTER_INSTALL) == BST_CHECKED)
+            Click(dialog, IDC_START_AFTER_INSTALL);
+        ASSERT_TRUE(WaitUntil([&] {
+            return CheckState(dialog, IDC_DESKTOP_ICONS) == BST_CHECKED &&
+                   CheckState(dialog, IDC_START_AFTER_INSTALL) == BST_UNCHECKED;
+        }));
+        Click(dialog, IDC_INSTALL);
+        for (int boxes = 0; boxes < 5 && setup.Running(); ++boxes) {
+            HWND box = nullptr;
+            WaitUntil([&] {
+                box = setup.Running() ? WaitForMessageBox(setup.Id(), dialog, 0) : nullptr;
+                return box != nullptr || !setup.Running();
+            });
+            if (!box) break;
+            const MessageBoxInfo info = ReadMessageBox(box);
+            const bool hasNo =
+                std::find(info.buttons.begin(), info.buttons.end(), IDNO) != info.buttons.end();
+            AnswerMessageBox(box, hasNo ? IDNO : IDOK);
+            WaitForWindowGone(box);
+        }
+        ASSERT_EQ(ExitCode(setup), 1u) << "the installation did not finish";
+
+        for (const wchar_t* name : kInstalledFiles)
+            ASSERT_TRUE(FileExists(Installed(name))) << Narrow(name);
+        for (const wchar_t* name : kProgramGroupShortcuts) {
+            ASSERT_TRUE(FileExists(Join(programGroup_, name))) << Narrow(name);
+        }
+        ASSERT_TRUE(FileExists(desktopShortcut_));
+        ASSERT_TRUE(FileExists(Join(dataFolder_, kDataFile)));
+        ASSERT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
+        ASSERT_FALSE(RememberedLanguage().empty());
+    }
+
+    // Runs the uninstall command that the installation registered, follows the first
+    // phase to its end and finds the second phase by its dialog.
+    void StartUninstall(OtherProcess& firstPhase, OtherProcess& secondPhase, HWND& secondDialog) {
+        std::wstring command;
+        ASSERT_TRUE(
+            ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", command));
+        ASSERT_TRUE(firstPhase.StartCommandLine(command)) << Narrow(command);
+        DWORD code = 0xDEAD;
+        ASSERT_TRUE(firstPhase.WaitForExit(code)) << "the first phase did not end";
+        EXPECT_EQ(code, 1u);
+        secondDialog = WaitForOtherSetupDialog(firstPhase.Id());
+        ASSERT_NE(secondDialog, nullptr) << "no second phase appeared";
+        DWORD secondId = 0;
+        GetWindowThreadProcessId(secondDialog, &secondId);
+        ASSERT_TRUE(secondPhase.Open(secondId));
+        EXPECT_EQ(Lower(secondPhase.ImagePath()), Lower(TempPath(L"Setup.exe")));
+    }
+
+    // The next message box of the process: its line, caption and icon, answered with OK.
+    void ExpectBox(DWORD processId, HWND dialog, const std::wstring& text,
+                   const std::wstring& caption, MessageIcon icon) {
+        const HWND box = WaitForMessageBox(processId, dialog);
+        ASSERT_NE(box, nullptr) << "no message box \"" << Narrow(text) << "\"";
+        const MessageBoxInfo info = ReadMessageBox(box);
+        EXPECT_EQ(Narrow(info.text), Narrow(text));
+        EXPECT_EQ(Narrow(info.caption), Narrow(caption));
+        EXPECT_STREQ(IconName(info.icon), IconName(icon));
+        EXPECT_EQ(info.buttons, std::vector<int>{IDOK});
+        AnswerMessageBox(box, IDOK);
+        ASSERT_TRUE(WaitForWindowGone(box));
+    }
+    void ExpectLine(DWORD processId, HWND dialog, size_t line,
+                    MessageIcon icon = MessageIcon::Exclamation) {
+        ExpectBox(processId, dialog, lines_[line], lines_[321], icon);
+    }
+
+    // The last message of a complete second phase, with the bar run down to 0.
+    void ExpectRemovalFinished(OtherProcess& secondPhase, HWND dialog) {
+        const HWND box = WaitForMessageBox(secondPhase.Id(), dialog);
+        ASSERT_NE(box, nullptr) << "no final message";
+        EXPECT_EQ(ProgressPosition(dialog, IDC_PROGRESS), 0);
+        const MessageBoxInfo info = ReadMessageBox(box);
+        EXPECT_EQ(Narrow(info.text), Narrow(lines_[352] + L" " + kVersionedTitle));
+        EXPECT_EQ(Narrow(info.caption), Narrow(lines_[321]));
+        EXPECT_EQ(info.icon, MessageIcon::Information);
+        AnswerMessageBox(box, IDOK);
+        DWORD code = 0xDEAD;
+        ASSERT_TRUE(secondPhase.WaitForExit(code)) << "the second phase did not end";
+        EXPECT_EQ(code, 0u);
+    }
+
+    void ExpectStillInstalled() const {
+        for (const wchar_t* name : kInstalledFiles)
+            EXPECT_TRUE(FileExists(Installed(name))) << Narrow(name);
+        for (const wchar_t* name : kProgramGroupShortcuts) {
+            EXPECT_TRUE(FileExists(Join(programGroup_, name))) << Narrow(name);
+        }
+        EXPECT_TRUE(FileExists(desktopShortcut_));
+        EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
+        EXPECT_FALSE(RememberedLanguage().empty());
+    }
+
+    // The running-check question with the versioned title and a blank in it.
+    std::wstring RunningQuestion() const {
+        std::wstring text = lines_[320];
+        const size_t placeholder = text.find(L"%s");
+        if (placeholder != std::wstring::npos)
+            text.replace(placeholder, 2, std::wstring(kVersionedTitle) + L" ");
+        return text;
+    }
+
+    // Put back after TearDown, in the reverse order of their making.
+    SavedRegistryValue pendingRenames_{HKEY_LOCAL_MACHINE, kSessionManagerKey, kPendingRenames};
+    SavedRegistryValue desktopValue_{HKEY_CURRENT_USER, kShellFolders, L"Desktop"};
+    SavedRegistryValue documentsValue_{HKEY_CURRENT_USER, kShellFolders, L"Personal"};
+    SavedRegistryValue userDesktopValue_{HKEY_CURRENT_USER, kUserShellFolders, L"Desktop"};
+    SavedRegistryValue userDocumentsValue_{HKEY_CURRENT_USER, kUserShellFolders, L"Personal"};
+    const std::wstring userFolders_ = TempFolder() + L"setup-e2e\\uninstall-user";
+    std::wstring desktop_;
+    std::wstring installFolder_;
+    std::wstring programGroup_;
+    std::wstring desktopShortcut_;
+    std::wstring dataFolder_;
+    std::vector<std::wstring> lines_;
+};
+
+TEST_F(UninstallTest, InstallThenUninstallLeavesTheComputerAsItWas) {
+    const std::wstring programFiles = ProgramFilesFolder();
+    const std::wstring programs = KnownFolder(CSIDL_PROGRAMS);
+    const std::set<std::wstring> programFilesBefore = Tree(programFiles, 2);
+    const std::set<std::wstring> programsBefore = Tree(programs, 3);
+    const std::set<std::wstring> desktopBefore = Tree(desktop_, 1);
+
+    PackageCopy package(L"uninstall-complete");
+    ASSERT_NO_FATAL_FAILURE(Install(package));
+    // A file of the "-" entry: never installed, but the application may have made it.
+    ASSERT_TRUE(WriteBytes(Installed(L"ExampleViewer.ini"), "[Viewer]\r\n"));
+
+    OtherProcess firstPhase;
+    OtherProcess secondPhase;
+    HWND dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartUninstall(firstPhase, secondPhase, dialog));
+    ASSERT_NO_FATAL_FAILURE(ExpectRemovalFinished(secondPhase, dialog));
+
+    EXPECT_FALSE(FolderExists(installFolder_));
+    EXPECT_FALSE(FolderExists(programGroup_));
+    EXPECT_FALSE(FileExists(desktopShortcut_));
+    EXPECT_EQ(Tree(programFiles, 2), programFilesBefore);
+    EXPECT_EQ(Tree(programs, 3), programsBefore);
+    EXPECT_EQ(Tree(desktop_, 1), desktopBefore);
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
+    std::wstring language;
+    EXPECT_FALSE(ReadRegistryString(HKEY_CURRENT_USER, kSettingsKey, kLanguageValue, language));
+
+    // The user's data stay.
+    EXPECT_TRUE(FileExists(Join(dataFolder_, kDataFile)));
+
+    // The copies are gone; the program that ran is deleted at the next restart.
+    for (const wchar_t* name : kTemporaryCopies)
+        EXPECT_FALSE(FileExists(TempPath(name))) << Narrow(name);
+    EXPECT_TRUE(ScheduledForDeletion(TempPath(L"Setup.exe")))
+        << "not in " << Narrow(kPendingRenames);
+}
+
+TEST_F(UninstallTest, RunningApplicationAbortLeavesEverythingInPlace) {
+    PackageCopy package(L"uninstall-running");
+    ASSERT_NO_FATAL_FAILURE(Install(package));
+    Process viewer;
+    ASSERT_TRUE(viewer.Start(Installed(L"ExampleViewer.exe")));
+    ASSERT_TRUE(WaitUntil([] { return FindWindowW(kViewerWindowClass, nullptr) != nullptr; }));
+
+    // First phase: Retry asks again while the application runs; Abort leaves the dialog open.
+    OtherProcess firstPhase;
+    std::wstring command;
+    ASSERT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", command));
+    ASSERT_TRUE(firstPhase.StartCommandLine(command));
+    const HWND dialog = WaitForDialog(firstPhase.Id(), kDialogCaption);
+    ASSERT_NE(dialog, nullptr);
+    for (const int answer : {IDRETRY, IDABORT}) {
+        const HWND box = WaitForMessageBox(firstPhase.Id(), dialog);
+        ASSERT_NE(box, nullptr);
+        const MessageBoxInfo info = ReadMessageBox(box);
+        EXPECT_EQ(Narrow(info.text), Narrow(RunningQuestion()));
+        EXPECT_EQ(Narrow(info.caption), Narrow(lines_[321]));
+        EXPECT_EQ(info.icon, MessageIcon::Exclamation);
+        EXPECT_EQ(info.buttons, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
+        AnswerMessageBox(box, answer);
+        ASSERT_TRUE(WaitForWindowGone(box));
+    }
+    EXPECT_TRUE(NoMessageBoxWithin(firstPhase.Id(), dialog, 1500));
+    EXPECT_TRUE(firstPhase.Running());
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_FALSE(FileExists(TempPath(L"Setup.eif"))) << "the hand-over began";
+    PressEscape(dialog);
+    DWORD code = 0xDEAD;
+    ASSERT_TRUE(firstPhase.WaitForExit(code));
+    EXPECT_EQ(code, 2u);
+
+    // Second phase: its buttons and Cancel are disabled, so Abort ends it.
+    Process secondPhase;
+    Start(secondPhase, package, L"-UninstallFromTemp -InstallFolder=\"" + installFolder_ + L"\\\"");
+    const HWND secondDialog = Dialog(secondPhase);
+    ASSERT_NE(secondDialog, nullptr);
+    const HWND box = WaitForMessageBox(secondPhase.Id(), secondDialog);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Narrow(ReadMessageBox(box).text), Narrow(RunningQuestion()));
+    AnswerMessageBox(box, IDABORT);
+    EXPECT_EQ(ExitCode(secondPhase), 1u);
+
+    ExpectStillInstalled();
+    PostMessageW(FindWindowW(kViewerWindowClass, nullptr), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(viewer.WaitForExit(code));
+}
+
+// A file held open without delete sharing and a folder entry that holds a subfolder:
+// each is reported with its line and its path, and the removal goes on with the rest.
+TEST_F(UninstallTest, WhatCannotBeDeletedIsReportedAndTheRemovalGoesOn) {
+    PackageCopy package(L"uninstall-blocked");
+    ASSERT_NO_FATAL_FAILURE(Install(package));
+    ASSERT_TRUE(CreateFolderTree(Installed(L"Samples\\Mine")));
+    const HANDLE held =
+        CreateFileW(Installed(L"ExampleViewer.exe").c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    OtherProcess firstPhase;
+    OtherProcess secondPhase;
+    HWND dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartUninstall(firstPhase, secondPhase, dialog));
+    const DWORD id = secondPhase.Id();
+    ASSERT_NO_FATAL_FAILURE(ExpectLine(id, dialog, 345));
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectBox(id, dialog, HandedOver(L"ExampleViewer.exe"), kAppCaption, MessageIcon::None));
+    ASSERT_NO_FATAL_FAILURE(ExpectLine(id, dialog, 344));
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectBox(id, dialog, HandedOver(L"Samples"), kAppCaption, MessageIcon::None));
+    ASSERT_NO_FATAL_FAILURE(ExpectLine(id, dialog, 348, MessageIcon::Information));
+    ASSERT_NO_FATAL_FAILURE(ExpectRemovalFinished(secondPhase, dialog));
+    CloseHandle(held);
+
+    // What could not go stays; everything else went.
+    EXPECT_TRUE(FileExists(Installed(L"ExampleViewer.exe")));
+    EXPECT_TRUE(FolderExists(Installed(L"Samples\\Mine")));
+    for (const wchar_t* name : kInstalledFiles) {
+        if (std::wstring(name) != L"ExampleViewer.exe") {
+            EXPECT_FALSE(FileExists(Installed(name))) << Narrow(name);
+        }
+    }
+    EXPECT_FALSE(FolderExists(programGroup_));
+    EXPECT_FALSE(FileExists(desktopShortcut_));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
+}
+
+// The second phase started by hand without a usable installation folder: an empty one,
+// or a drive root, which the command line hands over as "C:". Nothing is removed.
+TEST_F(UninstallTest, NoUsableInstallationFolderEndsWithLine343) {
+    PackageCopy package(L"uninstall-no-folder");
+    const std::wstring sentinel = L"C:\\ExampleViewer.ini";  // an entry's file in the root
+    ASSERT_TRUE(WriteBytes(sentinel, "keep"));
+    ASSERT_TRUE(
+        WriteRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"DisplayName", L"Example Viewer"));
+    for (const wchar_t* folder : {L"", L"C:\\"}) {
+        SCOPED_TRACE(Narrow(folder));
+        Process setup;
+        Start(setup, package,
+              L"-UninstallFromTemp -InstallFolder=\"" + std::wstring(folder) + L"\"");
+        const HWND dialog = Dialog(setup);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ExpectLine(setup.Id(), dialog, 343));
+        EXPECT_EQ(ExitCode(setup), 1u);
+    }
+    EXPECT_TRUE(FileExists(sentinel));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
+    EXPECT_FALSE(RememberedLanguage().empty());
+    DeleteFileW(sentinel.c_str());
+}
+
+}  // namespace
+}  // namespace e2e
