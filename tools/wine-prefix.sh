@@ -7,7 +7,8 @@ dest="${1:?usage: wine-prefix.sh DEST}"
 case "$dest" in /*) ;; *) dest="$PWD/$dest" ;; esac
 cache="${SETUP_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/varore-setup}"
 wine_version=$(wine --version 2>/dev/null || echo unknown)
-template="$cache/wineprefix-template-${wine_version//[^A-Za-z0-9.]/_}"
+# Bump the suffix when the way the template is made changes.
+template="$cache/wineprefix-template-${wine_version//[^A-Za-z0-9.]/_}-v2"
 
 if [ ! -f "$template/.complete" ]; then
   rm -rf "$template"
@@ -16,6 +17,12 @@ if [ ! -f "$template/.complete" ]; then
   WINEPREFIX="$template" WINEARCH=win32 WINEDEBUG=-all \
     WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d" wineboot --init >/dev/null 2>&1
   WINEPREFIX="$template" wineserver -w
+  # Wine links the user's Desktop, Documents and the like to the host's home folder;
+  # the tests' installs would write shortcuts and data files there. Real folders
+  # inside the prefix keep every run to itself.
+  for link in "$template"/drive_c/users/*/*; do
+    if [ -L "$link" ]; then rm "$link" && mkdir "$link"; fi
+  done
   touch "$template/.complete"
 fi
 
