@@ -531,6 +531,42 @@ TEST_F(UninstallTest, WhatCannotBeDeletedIsReportedAndTheRemovalGoesOn) {
     EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
 }
 
+// The second phase started by hand when the platform names no temporary folder (TMP
+// longer than a path may be): line 341, and the removal of the installation goes on, but
+// no file in the temporary folder is deleted or scheduled for deletion. A package copy
+// has the installed layout and stands in for the installation.
+TEST_F(UninstallTest, WithoutTemporaryFolderItsFilesAreLeftAlone) {
+    PackageCopy program(L"uninstall-no-temp");
+    PackageCopy installation(L"uninstall-no-temp-installation");
+    ASSERT_TRUE(installation.Ok());
+    ASSERT_TRUE(installation.RemoveFile(kDataFile));  // copied to the documents, not installed
+    ASSERT_TRUE(CreateFolderTree(programGroup_));     // its shortcuts are missing, not unreachable
+    const wchar_t* const kTempFiles[] = {L"Setup.exe", L"Setup.eif", L"screenshot.bmp",
+                                         L"Text - English.csv"};
+    for (const wchar_t* name : kTempFiles)
+        ASSERT_TRUE(WriteBytes(TempPath(name), "someone else's")) << Narrow(name);
+
+    const std::vector<std::wstring> pendingBefore = PendingRenames();
+    // The child inherits the environment as it is at its start.
+    wchar_t savedTmp[32767] = {};
+    const bool hadTmp = GetEnvironmentVariableW(L"TMP", savedTmp, 32767) != 0;
+    ASSERT_TRUE(SetEnvironmentVariableW(L"TMP", (L"C:\\" + std::wstring(300, L'T')).c_str()));
+    Process setup;
+    Start(setup, program,
+          L"-UninstallFromTemp -InstallFolder=\"" + installation.Folder() + L"\\\"");
+    SetEnvironmentVariableW(L"TMP", hadTmp ? savedTmp : nullptr);
+
+    const HWND dialog = Dialog(setup);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ExpectLine(setup.Id(), dialog, 341));
+    ASSERT_NO_FATAL_FAILURE(ExpectBox(setup.Id(), dialog, lines_[352] + L" " + kVersionedTitle,
+                                      lines_[321], MessageIcon::Information));
+    EXPECT_EQ(ExitCode(setup), 0u);
+    EXPECT_FALSE(FolderExists(installation.Folder()));
+    for (const wchar_t* name : kTempFiles) EXPECT_TRUE(FileExists(TempPath(name))) << Narrow(name);
+    EXPECT_EQ(PendingRenames(), pendingBefore) << "a file was scheduled for deletion";
+}
+
 // The second phase started by hand without a usable installation folder: an empty one,
 // or a drive root, which the command line hands over as "C:". Nothing is removed.
 TEST_F(UninstallTest, NoUsableInstallationFolderEndsWithLine343) {
