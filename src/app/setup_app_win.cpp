@@ -6,17 +6,12 @@
 
 #include "app/program_folder.h"
 #include "app/remembered_language.h"
+#include "app/startup_messages.h"
 #include "description/setup_description.h"
 #include "language/language_loader.h"
+#include "language/language_messages.h"
 #include "registry/registry_access.h"
 #include "ui/setup_dialog.h"
-
-namespace {
-const wchar_t kDescriptionFailure[] = L"Error opening the setup ini file.\nTerminating the setup.";
-const wchar_t kLanguageFileFailure[] = L"Error: Failed to load the language file.";
-const wchar_t kMissingLinesFailure[] =
-    L"Error: More than 100 text lines missing in language file, starting at line %d.";
-}  // namespace
 
 std::wstring SetupApp::GetProgramFolder() const {
     return ::GetProgramFolder();
@@ -28,17 +23,11 @@ bool SetupApp::LoadLanguage(const std::wstring& language) {
         case LanguageLoadResult::Loaded:
             return true;
         case LanguageLoadResult::CannotOpen:
-            AppMessageBox(kLanguageFileFailure, MB_OK | MB_ICONEXCLAMATION);
+            AppMessageBox(kLanguageFileFailedMessage, MB_OK | MB_ICONEXCLAMATION);
             return false;
-        case LanguageLoadResult::TooManyMissing: {
-            // %d of a line number beyond 32-bit signed range still shows as the C library
-            // would print it: the value is formatted as a signed int.
-            wchar_t text[160] = {};
-            swprintf(text, sizeof text / sizeof text[0], kMissingLinesFailure,
-                     static_cast<int>(missingFrom));
-            AppMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        case LanguageLoadResult::TooManyMissing:
+            AppMessageBox(MissingLinesMessage(missingFrom), MB_OK | MB_ICONEXCLAMATION);
             return false;
-        }
         case LanguageLoadResult::OutOfMemory:
             return false;
     }
@@ -49,7 +38,7 @@ bool SetupApp::InitInstance() {
     RegistryAccess registry;
     SetupDescription description;
     if (!description.Load()) {
-        AppMessageBox(kDescriptionFailure, MB_OK | MB_ICONEXCLAMATION);
+        AppMessageBox(kDescriptionFailedMessage, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
 

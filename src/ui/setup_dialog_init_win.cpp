@@ -10,12 +10,12 @@
 #include "app/instance_messages.h"
 #include "app/program_folder.h"
 #include "app/remembered_language.h"
+#include "app/startup_messages.h"
 #include "language/language_loader.h"
 #include "ui/resource.h"
 #include "ui/setup_dialog.h"
 
 namespace {
-const wchar_t kDescriptionFailure[] = L"Error opening the setup ini file.\nTerminating the setup.";
 
 // Language lines of the control texts.
 constexpr size_t kLineEmailButton = 249;
@@ -87,10 +87,10 @@ UniqueFont MakeFont(const wchar_t* face, LONG height, LONG weight) {
     font.lfItalic = FALSE;
     font.lfUnderline = FALSE;
     font.lfStrikeOut = FALSE;
-    font.lfCharSet = 0;        // ANSI_CHARSET
-    font.lfOutPrecision = 2;   // OUT_CHARACTER_PRECIS
-    font.lfClipPrecision = 1;  // CLIP_CHARACTER_PRECIS
-    font.lfQuality = 2;        // PROOF_QUALITY
+    font.lfCharSet = 0;         // ANSI_CHARSET
+    font.lfOutPrecision = 2;    // OUT_CHARACTER_PRECIS
+    font.lfClipPrecision = 1;   // CLIP_CHARACTER_PRECIS
+    font.lfQuality = 2;         // PROOF_QUALITY
     font.lfPitchAndFamily = 6;  // VARIABLE_PITCH (2) + 4, the value the layout was made with
     lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
     return UniqueFont(CreateFontIndirectW(&font));
@@ -100,7 +100,7 @@ UniqueFont MakeFont(const wchar_t* face, LONG height, LONG weight) {
 BOOL SetupDialog::OnInitDialog() {
     // 1. The dialog's own description.
     if (!description_.Load()) {
-        ShowMessageBox(kDescriptionFailure, L"Setup", MB_OK | MB_ICONEXCLAMATION);
+        ShowMessageBox(kDescriptionFailedMessage, L"Setup", MB_OK | MB_ICONEXCLAMATION);
         EndDialog(1);
         return TRUE;
     }
