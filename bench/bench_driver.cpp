@@ -87,6 +87,8 @@ bool InstallOnce(const std::wstring& setup, double& ms) {
     HWND box = WaitForMessageBox(process.Id(), dialog, 600000);
     ms = Now() - start;
     if (!box) return false;
+    // Right after the file phase's blocking waits the box may not answer for a moment.
+    WaitUntil([&] { return !WindowText(box).empty(); }, 10000);
     std::printf("  first box: %s\n", Narrow(ReadMessageBox(box).text).substr(0, 70).c_str());
     // The reader offer (No), then the end of the installation (OK).
     while (box) {
@@ -96,6 +98,7 @@ bool InstallOnce(const std::wstring& setup, double& ms) {
         AnswerMessageBox(box, yesNo ? IDNO : IDOK);
         WaitForWindowGone(box);
         box = WaitForMessageBox(process.Id(), dialog, 3000);
+        if (box) WaitUntil([&] { return !WindowText(box).empty(); }, 10000);
     }
     DWORD code = 0;
     return process.WaitForExit(code);

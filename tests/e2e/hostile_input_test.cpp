@@ -35,10 +35,20 @@ protected:
         }
     }
 
+    // The next message box of the process, read once it answers: after the blocking
+    // waits of the file phase the system counts the setup as hung for a moment, and
+    // reads made then come back empty.
+    MessageBoxInfo NextAnsweringBox(const Process& setup, HWND dialog, HWND* box) {
+        NextMessageBox(setup, dialog, box);
+        if (!*box) return MessageBoxInfo{};
+        EXPECT_TRUE(WaitUntil([&] { return !WindowText(*box).empty(); }, 10000));
+        return ReadMessageBox(*box);
+    }
+
     // Clicks Install and returns the first message box after it.
     MessageBoxInfo Install(const Process& setup, HWND dialog, HWND* box) {
         EXPECT_TRUE(Click(dialog, IDC_INSTALL));
-        return NextMessageBox(setup, dialog, box);
+        return NextAnsweringBox(setup, dialog, box);
     }
 };
 
@@ -165,7 +175,7 @@ TEST_F(HostileInputTest, FormatSpecifiersInLanguageLinesAreShownLiterally) {
     ASSERT_TRUE(AnswerMessageBox(box, IDNO));
     ASSERT_TRUE(WaitForWindowGone(box));
 
-    message = NextMessageBox(setup, dialog, &box);
+    message = NextAnsweringBox(setup, dialog, &box);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Narrow(message.text), "%Example Viewer V1.0%s %n %08x done");
     ASSERT_TRUE(AnswerMessageBox(box, IDOK));
