@@ -2,7 +2,7 @@
 // and checked as the system sees the result: the registry, the installation folder, the
 // data folder, the shortcuts read back through the shell link object, the progress bar,
 // every message with its caption, icon and buttons, and the programs started.
-#include <shlobj.h>
+#include <objbase.h>
 
 #include <algorithm>
 #include <cwctype>
@@ -59,40 +59,6 @@ bool RegistryValueExists(HKEY root, const std::wstring& subKey, const std::wstri
     const LONG result = RegQueryValueExW(key, name.c_str(), nullptr, nullptr, nullptr, nullptr);
     RegCloseKey(key);
     return result == ERROR_SUCCESS;
-}
-
-// What a shortcut file holds, read back through the shell link object.
-struct Shortcut {
-    bool read = false;
-    std::wstring target;
-    std::wstring arguments;
-    std::wstring description;
-};
-
-Shortcut ReadShortcut(const std::wstring& path) {
-    Shortcut shortcut;
-    IShellLinkW* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link)))) {
-        return shortcut;
-    }
-    IPersistFile* file = nullptr;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        if (SUCCEEDED(file->Load(path.c_str(), STGM_READ))) {
-            wchar_t text[1024] = {};
-            shortcut.read = SUCCEEDED(link->GetPath(text, 1024, nullptr, SLGP_RAWPATH));
-            shortcut.target = text;
-            text[0] = L'\0';
-            link->GetArguments(text, 1024);
-            shortcut.arguments = text;
-            text[0] = L'\0';
-            link->GetDescription(text, 1024);
-            shortcut.description = text;
-        }
-        file->Release();
-    }
-    link->Release();
-    return shortcut;
 }
 
 void ExpectShortcut(const std::wstring& path, const std::wstring& target,
@@ -174,88 +140,17 @@ void CloseViewers() {
     WaitUntil([] { return ViewerWindows().empty(); }, 5000);
 }
 
-// A registry value as stored (type and bytes), to be put back as it was.
-struct StoredValue {
-    bool present = false;
-    DWORD type = REG_NONE;
-    std::vector<BYTE> bytes;
-};
-
-StoredValue ReadStoredValue(const wchar_t* keyPath, const wchar_t* name) {
-    StoredValue value;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return value;
-    DWORD size = 0;
-    if (RegQueryValueExW(key, name, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
-        value.bytes.resize(size);
-        value.present = RegQueryValueExW(key, name, nullptr, &value.type, value.bytes.data(),
-                                         &size) == ERROR_SUCCESS;
-        value.bytes.resize(size);
-    }
-    RegCloseKey(key);
-    return value;
-}
-
-bool WriteStoredValue(const wchar_t* keyPath, const wchar_t* name, const StoredValue& value) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, keyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
-    const LONG result = value.present ? RegSetValueExW(key, name, 0, value.type, value.bytes.data(),
-                                                       static_cast<DWORD>(value.bytes.size()))
-                                      : RegDeleteValueW(key, name);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS || (!value.present && result == ERROR_FILE_NOT_FOUND);
-}
-
-// One of the user's shell folders, pointed elsewhere for the test and put back
-// afterwards. Wine links the desktop and the documents folder to the Unix home folder;
-// the test keeps what the installation writes inside its own folders instead. Both
-// keys are set: Wine's shell rewrites "Shell Folders" from "User Shell Folders" whenever
-// a program asks for the folder.
-class ShellFolderRedirect {
-public:
-    ShellFolderRedirect(const wchar_t* name, const std::wstring& folder) : name_(name) {
-        StoredValue redirected;
-        redirected.present = true;
-        redirected.type = REG_SZ;
-        const BYTE* text = reinterpret_cast<const BYTE*>(folder.c_str());
-        redirected.bytes.assign(text, text + (folder.size() + 1) * sizeof(wchar_t));
-        ok_ = true;
-        for (int i = 0; i < 2; ++i) {
-            original_[i] = ReadStoredValue(kKeys[i], name_);
-            ok_ = WriteStoredValue(kKeys[i], name_, redirected) && ok_;
-        }
-    }
-    ~ShellFolderRedirect() {
-        for (int i = 0; i < 2; ++i) WriteStoredValue(kKeys[i], name_, original_[i]);
-    }
-    ShellFolderRedirect(const ShellFolderRedirect&) = delete;
-    ShellFolderRedirect& operator=(const ShellFolderRedirect&) = delete;
-    bool Ok() const { return ok_; }
-
-private:
-    static constexpr const wchar_t* kKeys[2] = {
-        kShellFoldersKey,
-        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"};
-    const wchar_t* name_;
-    StoredValue original_[2];
-    bool ok_ = false;
-};
-
 class InstallTest : public SetupTest {
 protected:
     InstallTest()
         : sandbox_(Join(TempFolder(), L"install-e2e")),
-          desktopRedirect_(L"Desktop", Join(sandbox_, L"Desktop")),
-          documentsRedirect_(L"Personal", Join(sandbox_, L"Documents")) {}
+          shellFolders_({{L"Desktop", Join(sandbox_, L"Desktop")},
+                         {L"Personal", Join(sandbox_, L"Documents")}}) {}
 
     void SetUp() override {
         SetupTest::SetUp();
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        ASSERT_TRUE(desktopRedirect_.Ok() && documentsRedirect_.Ok());
+        ASSERT_TRUE(shellFolders_.Ok());
         ASSERT_TRUE(
             ReadRegistryString(HKEY_CURRENT_USER, kShellFoldersKey, L"Programs", programs_));
         installFolder_ = Join(ProgramFilesFolder(), kInstallFolderName);
@@ -341,8 +236,8 @@ protected:
     std::wstring Installed(const std::wstring& name) const { return Join(installFolder_, name); }
 
     std::wstring sandbox_;
-    ShellFolderRedirect desktopRedirect_;
-    ShellFolderRedirect documentsRedirect_;
+    // Wine's desktop and documents folders are shared with the Unix home folder.
+    ScopedShellFolders shellFolders_;
     std::wstring programs_;
     std::wstring installFolder_;
     std::wstring desktop_;
@@ -495,7 +390,7 @@ TEST_F(InstallTest, UntestedSystemAndNoProgramGroupGoOnWithDesktopShortcutsAndNo
     // A Start menu below a file: the program group cannot be created.
     ASSERT_TRUE(WriteBytes(Join(sandbox_, L"not a folder"), "x"));
     const std::wstring blockedGroupParent = Join(Join(sandbox_, L"not a folder"), L"Programs");
-    ShellFolderRedirect startMenu(L"Programs", blockedGroupParent);
+    ScopedShellFolders startMenu({{L"Programs", blockedGroupParent}});
     ASSERT_TRUE(startMenu.Ok());
     // An empty reader key counts as an installed reader.
     HKEY reader = nullptr;
@@ -629,9 +524,8 @@ TEST_F(InstallTest, UnknownStartMenuAndDocumentsFoldersNeverWriteAtTheDriveRoot)
     // No application entries, one data entry: nothing to pace before the data copy.
     ASSERT_TRUE(
         WriteDescription(copy, WithValue(ExampleDescriptionText(), "Application files", "")));
-    ShellFolderRedirect startMenu(L"Programs", L"");
-    ShellFolderRedirect documents(L"Personal", L"");
-    ASSERT_TRUE(startMenu.Ok() && documents.Ok());
+    ScopedShellFolders unknown({{L"Programs", L""}, {L"Personal", L""}});
+    ASSERT_TRUE(unknown.Ok());
 
     Process setup;
     const HWND dialog = StartAndInstall(setup, copy);

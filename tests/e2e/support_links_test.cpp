@@ -3,7 +3,7 @@
 // and the mail program (registered for "http" and "mailto" under HKEY_CLASSES_ROOT), so
 // the test sees the exact address the shell hands over; the system's folder browser is
 // driven through its own controls; an installation afterwards lands in the chosen folder.
-#include <shlobj.h>
+#include <objbase.h>
 
 #include <algorithm>
 #include <cwctype>
@@ -13,7 +13,6 @@
 // After <windows.h>, which the harness brings.
 #include <commctrl.h>
 
-#include "common/win_handles.h"
 #include "ui/resource.h"
 
 namespace e2e {
@@ -87,93 +86,6 @@ std::string Describe(HWND window) {
     EnumChildWindows(window, DescribeChild, reinterpret_cast<LPARAM>(&text));
     return text;
 }
-
-// What a shortcut file points to, read back through the shell link object.
-bool ReadShortcut(const std::wstring& path, std::wstring& target, std::wstring& arguments) {
-    ComPtr<IShellLinkW> link;
-    ComPtr<IPersistFile> file;
-    wchar_t text[MAX_PATH * 2] = {};
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                link.ReceiveVoid())) ||
-        FAILED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid())) ||
-        FAILED(file->Load(path.c_str(), STGM_READ)) ||
-        FAILED(link->GetPath(text, MAX_PATH * 2, nullptr, SLGP_RAWPATH))) {
-        return false;
-    }
-    target = text;
-    text[0] = L'\0';
-    link->GetArguments(text, MAX_PATH * 2);
-    arguments = text;
-    return true;
-}
-
-// One of the user's shell folders pointed into the test's own folder, and put back. Wine
-// links the desktop and the documents folder to the Unix home folder; an installation
-// must not write there. Wine rewrites "Shell Folders" from "User Shell Folders", so both
-// are set.
-class ShellFolderRedirect {
-public:
-    ShellFolderRedirect(const wchar_t* name, const std::wstring& folder) : name_(name) {
-        for (int i = 0; i < 2; ++i) {
-            saved_[i].present = Read(kKeys[i], saved_[i]);
-            ok_ = Write(kKeys[i], REG_SZ, folder) && ok_;
-        }
-    }
-    ~ShellFolderRedirect() {
-        for (int i = 0; i < 2; ++i) {
-            if (saved_[i].present) {
-                Write(kKeys[i], saved_[i].type, saved_[i].value);
-            } else {
-                HKEY key = nullptr;
-                if (RegOpenKeyExW(HKEY_CURRENT_USER, kKeys[i], 0, KEY_SET_VALUE, &key) ==
-                    ERROR_SUCCESS) {
-                    RegDeleteValueW(key, name_);
-                    RegCloseKey(key);
-                }
-            }
-        }
-    }
-    ShellFolderRedirect(const ShellFolderRedirect&) = delete;
-    ShellFolderRedirect& operator=(const ShellFolderRedirect&) = delete;
-    bool Ok() const { return ok_; }
-
-private:
-    struct Saved {
-        bool present = false;
-        DWORD type = REG_SZ;
-        std::wstring value;
-    };
-    bool Read(const wchar_t* keyPath, Saved& saved) const {
-        wchar_t text[1024] = {};
-        DWORD size = sizeof text - sizeof(wchar_t);
-        if (RegGetValueW(HKEY_CURRENT_USER, keyPath, name_,
-                         RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, &saved.type, text,
-                         &size) != ERROR_SUCCESS) {
-            return false;
-        }
-        saved.value = text;
-        return true;
-    }
-    bool Write(const wchar_t* keyPath, DWORD type, const std::wstring& value) const {
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, keyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                            nullptr) != ERROR_SUCCESS) {
-            return false;
-        }
-        const LONG result =
-            RegSetValueExW(key, name_, 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
-                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(key);
-        return result == ERROR_SUCCESS;
-    }
-
-    static constexpr const wchar_t* kKeys[2] = {
-        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"};
-    const wchar_t* name_;
-    Saved saved_[2];
-    bool ok_ = true;
-};
 
 // Folders removed when made and again when done, whatever the test's outcome.
 class FolderCleanup {
@@ -402,9 +314,10 @@ TEST_F(SupportLinksTest, InstallationGoesIntoTheLastChosenFolder) {
     const ComScope com;
     ASSERT_TRUE(com.Ok());
     {
-        ShellFolderRedirect desktop(L"Desktop", Join(sandbox, L"Desktop"));
-        ShellFolderRedirect documents(L"Personal", Join(sandbox, L"Documents"));
-        ASSERT_TRUE(desktop.Ok() && documents.Ok());
+        // Wine's desktop and documents folders are shared with the Unix home folder.
+        const ScopedShellFolders userFolders(
+            {{L"Desktop", Join(sandbox, L"Desktop")}, {L"Personal", Join(sandbox, L"Documents")}});
+        ASSERT_TRUE(userFolders.Ok());
 
         PackageCopy copy(L"links-install-package");
         const std::vector<std::wstring> lines = Lines(copy);
@@ -459,10 +372,11 @@ TEST_F(SupportLinksTest, InstallationGoesIntoTheLastChosenFolder) {
              L"-uninstall"},
         };
         for (const auto& item : shortcuts) {
-            std::wstring target, arguments;
-            EXPECT_TRUE(ReadShortcut(item.shortcut, target, arguments)) << Narrow(item.shortcut);
-            EXPECT_EQ(Narrow(Upper(target)), Narrow(Upper(item.target))) << Narrow(item.shortcut);
-            EXPECT_EQ(Narrow(arguments), Narrow(item.arguments)) << Narrow(item.shortcut);
+            const Shortcut shortcut = ReadShortcut(item.shortcut);
+            EXPECT_TRUE(shortcut.read) << Narrow(item.shortcut);
+            EXPECT_EQ(Narrow(Upper(shortcut.target)), Narrow(Upper(item.target)))
+                << Narrow(item.shortcut);
+            EXPECT_EQ(Narrow(shortcut.arguments), Narrow(item.arguments)) << Narrow(item.shortcut);
         }
     }
 }

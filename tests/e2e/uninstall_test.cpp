@@ -16,10 +16,6 @@ namespace {
 const wchar_t kSessionManagerKey[] = L"System\\CurrentControlSet\\Control\\Session Manager";
 const wchar_t kPendingRenames[] = L"PendingFileRenameOperations";
 const wchar_t kViewerWindowClass[] = L"ExampleViewerWindow";
-const wchar_t kShellFolders[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-const wchar_t kUserShellFolders[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
 // What the example's installation puts into its folder and program group.
 const wchar_t* const kInstalledFiles[] = {L"Setup.exe",
@@ -242,10 +238,8 @@ protected:
         desktop_ = Join(userFolders_, L"Desktop");
         const std::wstring documents = Join(userFolders_, L"Documents");
         ASSERT_TRUE(CreateFolderTree(desktop_) && CreateFolderTree(documents));
-        for (const wchar_t* key : {kShellFolders, kUserShellFolders}) {
-            ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, key, L"Desktop", desktop_));
-            ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, key, L"Personal", documents));
-        }
+        ASSERT_TRUE(shellFolders_.Redirect(L"Desktop", desktop_));
+        ASSERT_TRUE(shellFolders_.Redirect(L"Personal", documents));
         ASSERT_EQ(Lower(KnownFolder(CSIDL_DESKTOPDIRECTORY)), Lower(desktop_));
 
         installFolder_ = Join(ProgramFilesFolder(), kInstallFolderName);
@@ -391,10 +385,7 @@ protected:
 
     // Put back after TearDown, in the reverse order of their making.
     SavedRegistryValue pendingRenames_{HKEY_LOCAL_MACHINE, kSessionManagerKey, kPendingRenames};
-    SavedRegistryValue desktopValue_{HKEY_CURRENT_USER, kShellFolders, L"Desktop"};
-    SavedRegistryValue documentsValue_{HKEY_CURRENT_USER, kShellFolders, L"Personal"};
-    SavedRegistryValue userDesktopValue_{HKEY_CURRENT_USER, kUserShellFolders, L"Desktop"};
-    SavedRegistryValue userDocumentsValue_{HKEY_CURRENT_USER, kUserShellFolders, L"Personal"};
+    ScopedShellFolders shellFolders_;
     const std::wstring userFolders_ = TempFolder() + L"setup-e2e\\uninstall-user";
     std::wstring desktop_;
     std::wstring installFolder_;

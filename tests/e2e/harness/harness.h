@@ -13,7 +13,9 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -78,6 +80,51 @@ bool ReadRegistryString(HKEY root, const std::wstring& subKey, const std::wstrin
                         std::wstring& value);
 bool WriteRegistryString(HKEY root, const std::wstring& subKey, const std::wstring& name,
                          const std::wstring& value);
+
+// ---- Shell: shortcuts and the user's folders --------------------------------------
+
+// What a shortcut file holds, read back through the shell link object.
+struct Shortcut {
+    bool read = false;  // the file loaded and its target was read
+    std::wstring target;
+    std::wstring arguments;
+    std::wstring description;
+};
+// Needs COM initialised on the calling thread (CoInitialize).
+Shortcut ReadShortcut(const std::wstring& path);
+
+// The user's shell folders ("Desktop", "Personal", "Programs", ...) pointed at folders
+// of the test, and put back as they were (type and data, or no value) at destruction,
+// in the reverse order of their redirection. Wine links the desktop and the documents
+// folder to the Unix home folder, which every prefix on the machine shares, so what an
+// installation writes there must go to the test's own folders instead. Both keys under
+// HKCU\...\Explorer are set: Wine's shell rewrites "Shell Folders" from "User Shell
+// Folders" whenever a program asks for a folder.
+class ScopedShellFolders {
+public:
+    ScopedShellFolders() = default;
+    // Redirects each (name, folder) in turn; Ok() tells whether all succeeded.
+    ScopedShellFolders(std::initializer_list<std::pair<const wchar_t*, std::wstring>> folders);
+    ~ScopedShellFolders();
+    ScopedShellFolders(const ScopedShellFolders&) = delete;
+    ScopedShellFolders& operator=(const ScopedShellFolders&) = delete;
+
+    // Points the folder `name` at `folder` (REG_SZ; empty leaves the folder unknown).
+    // The same name may be redirected again; each redirection is undone in turn.
+    bool Redirect(const std::wstring& name, const std::wstring& folder);
+    bool Ok() const { return ok_; }  // false when any redirection failed
+
+private:
+    struct SavedValue {
+        const wchar_t* key = nullptr;
+        std::wstring name;
+        bool present = false;
+        DWORD type = REG_NONE;
+        std::vector<BYTE> data;
+    };
+    std::vector<SavedValue> saved_;
+    bool ok_ = true;
+};
 
 // ---- Processes --------------------------------------------------------------------
 
