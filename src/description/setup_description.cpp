@@ -1,5 +1,6 @@
 #include "description/setup_description.h"
 
+#include <cwctype>
 #include <vector>
 
 #include "app/program_folder.h"
@@ -47,6 +48,7 @@ bool SetupDescription::LoadFile(const std::wstring& path, const std::string& pri
 
 bool SetupDescription::LoadText(const std::wstring& plaintext) {
     text_ = plaintext;
+    itemIndex_.clear();
     StripComments();
     ExpandPlaceholders();
     return GetValue(kEndKey, 0) == kEndKey;
@@ -60,23 +62,36 @@ int SetupDescription::FindKey(const std::wstring& name) const {
 }
 
 std::wstring SetupDescription::GetValue(const std::wstring& name, int item) const {
-    const int begin = FindKey(name);
-    if (begin < 0 || item < 0) return std::wstring();
-    size_t end = text_.find(L'[', static_cast<size_t>(begin));
-    if (end == std::wstring::npos) end = text_.size();
-    const std::wstring block =
-        TrimWhiteSpace(text_.substr(static_cast<size_t>(begin), end - begin));
+    if (item < 0) return std::wstring();
+    const std::vector<ItemSpan>& items = ItemsOf(name);
+    if (static_cast<size_t>(item) >= items.size()) return std::wstring();
+    return text_.substr(items[item].begin, items[item].length);
+}
 
-    // Item i starts one behind the end of item i - 1; the end of item -1 is -1.
-    size_t itemBegin = 0;
-    size_t itemEnd = 0;
-    for (int i = 0; i <= item; ++i) {
-        itemBegin = i == 0 ? 0 : itemEnd + 1;
-        if (itemBegin >= block.size()) return std::wstring();
-        itemEnd = block.find(L'\n', itemBegin);
-        if (itemEnd == std::wstring::npos) itemEnd = block.size();
+const std::vector<SetupDescription::ItemSpan>& SetupDescription::ItemsOf(
+    const std::wstring& name) const {
+    const auto cached = itemIndex_.find(name);
+    if (cached != itemIndex_.end()) return cached->second;
+
+    std::vector<ItemSpan> items;
+    const int key = FindKey(name);
+    if (key >= 0) {
+        // The value block runs up to the next "[", trimmed at the start, then at the end.
+        size_t begin = static_cast<size_t>(key);
+        size_t end = text_.find(L'[', begin);
+        if (end == std::wstring::npos) end = text_.size();
+        while (begin < end && std::iswspace(static_cast<wint_t>(text_[begin]))) ++begin;
+        while (end > begin && std::iswspace(static_cast<wint_t>(text_[end - 1]))) --end;
+        // Item i starts one behind the end of item i - 1 and ends at the next line feed;
+        // a blank line is an empty item that still takes its number.
+        for (size_t itemBegin = begin; itemBegin < end;) {
+            size_t itemEnd = text_.find(L'\n', itemBegin);
+            if (itemEnd == std::wstring::npos || itemEnd > end) itemEnd = end;
+            items.push_back({itemBegin, itemEnd - itemBegin});
+            itemBegin = itemEnd + 1;
+        }
     }
-    return block.substr(itemBegin, itemEnd - itemBegin);
+    return itemIndex_.emplace(name, std::move(items)).first->second;
 }
 
 void SetupDescription::StripComments() {
@@ -91,6 +106,7 @@ void SetupDescription::StripComments() {
     }
     stripped.append(text_, from, std::wstring::npos);
     text_.swap(stripped);
+    itemIndex_.clear();
 }
 
 // Replaces every "$name$" once, going on at the start of each inserted value, so that
@@ -134,6 +150,7 @@ void SetupDescription::ExpandPlaceholders() {
         if (text_.size() - removed + value.size() > kMaxExpandedLength) value.clear();
 
         text_.replace(p, removed, value);
+        itemIndex_.clear();
         // Ranges that end inside the placeholder now end with the inserted value: the
         // placeholder began inside them, so what replaces it belongs to them.
         for (InsertedRange& range : open) {

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 class SetupDescription {
 public:
@@ -27,7 +29,10 @@ public:
 
     const std::wstring& GetDescriptionText() const { return text_; }
     // Sets the text as it stands, without any of the load steps (for checks and tests).
-    void SetDescriptionText(const std::wstring& text) { text_ = text; }
+    void SetDescriptionText(const std::wstring& text) {
+        text_ = text;
+        itemIndex_.clear();
+    }
 
     // Position just behind "[" + name + "]" at its first occurrence, or -1.
     int FindKey(const std::wstring& name) const;
@@ -77,6 +82,15 @@ public:
     virtual std::wstring GetStartMenuFolder() const;
 
 private:
+    // Where an item of a key's trimmed value block lies in the description text.
+    struct ItemSpan {
+        size_t begin;
+        size_t length;
+    };
+    // The items of a key, found once per key and kept until the text changes: reading
+    // a list item by item would otherwise walk the whole block again for every item.
+    const std::vector<ItemSpan>& ItemsOf(const std::wstring& name) const;
+
     bool GetNextFileEntry(const wchar_t* key, int32_t& counter, std::wstring& path,
                           std::wstring& shortcut);
 
@@ -86,4 +100,5 @@ private:
     int32_t dataFileCounter_ = 0;
     int32_t uninstallValueCounter_ = 0;
     std::wstring installFolderOverride_;
+    mutable std::map<std::wstring, std::vector<ItemSpan>> itemIndex_;
 };
