@@ -31,7 +31,9 @@ bool DecryptDescriptionBytes(const std::vector<unsigned char>& file,
         CryptoPP::RSAES_OAEP_SHA_Decryptor decryptor(keySource);
         const size_t blockLength = decryptor.FixedCiphertextLength();
         const size_t maxMessage = decryptor.FixedMaxPlaintextLength();
-        if (blockLength == 0) return false;
+        // A body that is not a whole number of blocks cannot come from the packer; it is
+        // refused before any block is decrypted, so nothing behind the file's bytes is read.
+        if (blockLength == 0 || bodyLength % blockLength != 0) return false;
 
         // Room for n blocks, n rounded half up, and a terminating zero.
         const size_t blocks = static_cast<size_t>(
@@ -44,11 +46,7 @@ bool DecryptDescriptionBytes(const std::vector<unsigned char>& file,
         allocated = true;
 
         for (size_t offset = 0; offset < bodyLength; offset += blockLength) {
-            // A partial last block cannot be a ciphertext; it is refused like a block that
-            // fails to decode, and nothing behind the file's bytes is ever read.
-            if (bodyLength - offset < blockLength || produced + maxMessage >= output.size()) {
-                return false;
-            }
+            if (produced + maxMessage >= output.size()) return false;
             CryptoPP::AutoSeededRandomPool random(false, 32);
             const CryptoPP::DecodingResult result =
                 decryptor.Decrypt(random, body + offset, blockLength,
