@@ -18,9 +18,11 @@ const wchar_t kApplicationFilesKey[] = L"Application files";
 const wchar_t kDataFilesKey[] = L"Data files";
 
 // Limits that keep a hostile or broken description from exhausting memory or time
-// while its placeholders are expanded. A real description stays far below both.
-constexpr size_t kMaxExpandedLength = size_t{1} << 20;  // code units
-constexpr size_t kMaxExpansionWork = size_t{1} << 29;   // code units touched in all
+// while its placeholders are expanded, both measured from the text's own size so that
+// a large description expands like a small one. A real description stays far below.
+constexpr size_t kMaxExpansionGrowth = size_t{1} << 20;  // code units added in all
+constexpr size_t kBaseExpansionWork = size_t{1} << 26;   // code units touched in all,
+constexpr size_t kExpansionWorkPerUnit = 64;             // plus this per unit of text
 
 // A key's value or a folder inserted by the expansion, and the text it now occupies.
 struct InsertedRange {
@@ -119,13 +121,15 @@ void SetupDescription::StripComments() {
 // beyond the work limit the rest of the text stays as it is.
 void SetupDescription::ExpandPlaceholders() {
     std::vector<InsertedRange> open;  // nested: each one lies inside the one before it
+    const size_t maxLength = text_.size() + kMaxExpansionGrowth;
+    const size_t maxWork = kBaseExpansionWork + kExpansionWorkPerUnit * text_.size();
     size_t work = 0;
     size_t p = text_.find(L'$');
     while (p != std::wstring::npos) {
         const size_t q = text_.find(L'$', p + 1);
         if (q == std::wstring::npos) break;
         work += text_.size();
-        if (work > kMaxExpansionWork) break;
+        if (work > maxWork) break;
 
         while (!open.empty() && open.back().end <= p) open.pop_back();
         const std::wstring name = text_.substr(p + 1, q - p - 1);
@@ -147,7 +151,7 @@ void SetupDescription::ExpandPlaceholders() {
             }
         }
         const size_t removed = q - p + 1;
-        if (text_.size() - removed + value.size() > kMaxExpandedLength) value.clear();
+        if (text_.size() - removed + value.size() > maxLength) value.clear();
 
         text_.replace(p, removed, value);
         itemIndex_.clear();

@@ -143,6 +143,16 @@ TEST(SetupDescription, ExponentialNestingStopsAtTheLimits) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
+TEST(SetupDescription, LargeDescriptionsExpandTheirPlaceholders) {
+    // A value of several megabytes must not use up the limits meant for runaway nesting.
+    const std::wstring text = L"[Install Folder]\n$Program Files Folder$\\App\n[Big]\n" +
+                              std::wstring(3u << 20, L'x') + L"\n[End]\nEnd\n";
+    FixedFolders description;
+    ASSERT_TRUE(description.LoadText(text));
+    EXPECT_EQ(description.GetInstallFolder(), L"C:\\Program Files\\App");
+    EXPECT_EQ(description.GetValue(L"Big", 0).size(), 3u << 20);
+}
+
 TEST(SetupDescription, LoadTextChecksTheEndKey) {
     const std::pair<const wchar_t*, bool> cases[] = {
         {L"[End]\nEnd", true},
