@@ -20,9 +20,9 @@ const wchar_t kDataFilesKey[] = L"Data files";
 // Limits that keep a hostile or broken description from exhausting memory or time
 // while its placeholders are expanded, both measured from the text's own size so that
 // a large description expands like a small one. A real description stays far below.
-constexpr size_t kMaxExpansionGrowth = size_t{1} << 20;  // code units added in all
-constexpr size_t kBaseExpansionWork = size_t{1} << 26;   // code units touched in all,
-constexpr size_t kExpansionWorkPerUnit = 64;             // plus this per unit of text
+constexpr size_t kMaxExpansionGrowth = size_t{1} << 18;  // code units added in all
+constexpr size_t kBaseExpansionWork = size_t{1} << 24;   // code units touched in all,
+constexpr size_t kExpansionWorkPerUnit = 256;            // plus this per unit of text
 
 // A key's value or a folder inserted by the expansion, and the text it now occupies.
 struct InsertedRange {

@@ -139,7 +139,7 @@ TEST(SetupDescription, ExponentialNestingStopsAtTheLimits) {
     const auto start = std::chrono::steady_clock::now();
     FixedFolders description;
     EXPECT_TRUE(description.LoadText(text));
-    EXPECT_LE(description.GetDescriptionText().size(), (size_t{1} << 20) + text.size());
+    EXPECT_LE(description.GetDescriptionText().size(), (size_t{1} << 18) + text.size());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
