@@ -4,11 +4,14 @@
 #   tools/fuzz.sh [seconds per target, default 60] [target ...]
 # Prints per target the executions, the speed and whether it found anything; a find is
 # kept as $build/fuzz/artifacts/<target>-crash-... and the script then exits with 1.
-# New inputs grow $build/fuzz/corpus/<target>, seeded from tests/fuzz/corpus/<target>;
-# $build/fuzz/totals.txt adds up the executions of every run.
+# The campaign lives outside the work tree, in $SETUP_FUZZ_STATE (default
+# ~/.cache/varore-setup/fuzz), so that runs on one machine add up across clones: new
+# inputs grow its corpus/<target>, seeded from tests/fuzz/corpus/<target>, and its
+# totals.txt adds up the executions of every run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${SETUP_BUILD_DIR:-$root/build}/fuzz"
+state="${SETUP_FUZZ_STATE:-${XDG_CACHE_HOME:-$HOME/.cache}/varore-setup/fuzz}"
 seconds="${1:-60}"
 shift || true
 all_targets=(command_line_fuzz language_file_fuzz description_text_fuzz description_file_fuzz
@@ -20,13 +23,13 @@ cmake -S "$root" -B "$build" -DSETUP_FUZZ=ON -DSETUP_BUILD_TESTS=OFF \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 2
 nice -n 19 cmake --build "$build" -j2 --target "${targets[@]}" >/dev/null || exit 2
 
-mkdir -p "$build/artifacts" "$build/logs"
+mkdir -p "$build/artifacts" "$build/logs" "$state"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 found=0
 printf '%-26s %12s %8s %9s %16s  %s\n' target executions seconds exec/s "all runs" result
 for target in "${targets[@]}"; do
-  corpus="$build/corpus/$target"
+  corpus="$state/corpus/$target"
   mkdir -p "$corpus"
   log="$build/logs/$target.log"
   start=$(date +%s)
@@ -39,8 +42,8 @@ for target in "${targets[@]}"; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   runs=${runs:-0}
-  echo "$target $runs $elapsed" >>"$build/totals.txt"
-  total=$(awk -v t="$target" '$1 == t { s += $2 } END { print s + 0 }' "$build/totals.txt")
+  echo "$target $runs $elapsed" >>"$state/totals.txt"
+  total=$(awk -v t="$target" '$1 == t { s += $2 } END { print s + 0 }' "$state/totals.txt")
   if [ $status -eq 0 ] && ! grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$log"; then
     result="nothing found"
   else
