@@ -1,6 +1,8 @@
 // Setup.eif built from the fuzzer's bytes as header + valid RSAES-OAEP blocks under the
 // program's key, then perhaps damaged, and decrypted again. Reaches the block loop,
-// the joining of messages, zero bytes inside them and the load steps behind.
+// the joining of messages and zero bytes inside them. What Load does with the text
+// afterwards is description_text_fuzz's job: it feeds LoadText the same kind of ANSI
+// text with direct control of every byte, and here it would cost two thirds of the time.
 //
 // Input: a flags byte, then messages as a length byte (taken modulo 87) and that many
 // bytes; the last four bytes of the input choose where to damage and with what.
@@ -18,9 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "description/ansi_text.h"
 #include "description/description_file.h"
-#include "description/setup_description.h"
 #include "private_key.h"
 
 namespace {
@@ -108,13 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 plaintext == textOfBlocks((position - kDescriptionHeaderLength) / blockLength));
     } else if (body % blockLength != 0) {
         Require(!decrypted);  // a partial block
-        return 0;
     } else {
         Require(decrypted && plaintext == textOfBlocks(body / blockLength));
     }
-    if (!decrypted) return 0;
-
-    SetupDescription description;
-    description.LoadText(AnsiToWide(plaintext));
     return 0;
 }
