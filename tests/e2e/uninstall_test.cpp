@@ -522,6 +522,33 @@ TEST_F(UninstallTest, WhatCannotBeDeletedIsReportedAndTheRemovalGoesOn) {
     EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
 }
 
+// The first phase cannot put its copy into the temporary folder, because a Setup.exe there
+// is held open without sharing: line 342, and nothing is copied or removed.
+TEST_F(UninstallTest, HandOverThatCannotCopyEndsWithLine342) {
+    PackageCopy package(L"uninstall-no-hand-over");
+    ASSERT_TRUE(package.Ok());
+    ASSERT_TRUE(WriteBytes(TempPath(L"Setup.exe"), "someone else's"));
+    const HANDLE held = CreateFileW(TempPath(L"Setup.exe").c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    Process setup;
+    Start(setup, package, L"-uninstall");
+    const HWND dialog = Dialog(setup);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ExpectLine(setup.Id(), dialog, 342));
+    EXPECT_EQ(ExitCode(setup), 1u);
+    CloseHandle(held);
+
+    std::string heldBytes;
+    EXPECT_TRUE(ReadBytes(TempPath(L"Setup.exe"), heldBytes));
+    EXPECT_EQ(heldBytes, "someone else's");
+    for (const wchar_t* name : kTemporaryCopies)
+        EXPECT_FALSE(FileExists(TempPath(name))) << Narrow(name);
+    for (const wchar_t* name : kInstalledFiles)
+        EXPECT_TRUE(FileExists(package.Path(name))) << Narrow(name);
+}
+
 // The second phase started by hand when the platform names no temporary folder (TMP
 // longer than a path may be): line 341, and the removal of the installation goes on, but
 // no file in the temporary folder is deleted or scheduled for deletion. A package copy
