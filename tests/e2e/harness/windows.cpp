@@ -235,8 +235,9 @@ const char* IconName(MessageIcon icon) {
 }
 
 namespace {
-// The pixels of a screen area, 32 bits per pixel, top row first.
-std::vector<DWORD> ScreenPixels(int left, int top, int width, int height) {
+// What `paint` draws into a 32-bit bitmap of the given size, top row first.
+template <typename Paint>
+std::vector<DWORD> PaintedPixels(int width, int height, Paint paint) {
     std::vector<DWORD> pixels(static_cast<size_t>(width * height), 0);
     const HDC screen = GetDC(nullptr);
     const HDC memory = CreateCompatibleDC(screen);
@@ -250,7 +251,7 @@ std::vector<DWORD> ScreenPixels(int left, int top, int width, int height) {
     const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bitmap) {
         const HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, screen, left, top, SRCCOPY);
+        paint(memory, screen);
         GdiFlush();
         memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
         SelectObject(memory, old);
@@ -261,34 +262,22 @@ std::vector<DWORD> ScreenPixels(int left, int top, int width, int height) {
     return pixels;
 }
 
+// The pixels of a screen area.
+std::vector<DWORD> ScreenPixels(int left, int top, int width, int height) {
+    return PaintedPixels(width, height, [&](HDC memory, HDC screen) {
+        BitBlt(memory, 0, 0, width, height, screen, left, top, SRCCOPY);
+    });
+}
+
 // The system icon drawn on a background of the given colour, like the box draws it.
 std::vector<DWORD> IconPixels(LPCWSTR iconId, COLORREF background, int width, int height) {
-    std::vector<DWORD> pixels(static_cast<size_t>(width * height), 0);
-    const HDC screen = GetDC(nullptr);
-    const HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap) {
-        const HGDIOBJ old = SelectObject(memory, bitmap);
+    return PaintedPixels(width, height, [&](HDC memory, HDC) {
         const HBRUSH brush = CreateSolidBrush(background);
         RECT all = {0, 0, width, height};
         FillRect(memory, &all, brush);
         DeleteObject(brush);
         DrawIcon(memory, 0, 0, LoadIconW(nullptr, iconId));
-        GdiFlush();
-        memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-    }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
+    });
 }
 
 bool Near(DWORD a, DWORD b) {
