@@ -8,6 +8,7 @@
 #include <set>
 
 #include "harness/e2e_test.h"
+#include "hostile_input_package.h"
 #include "ui/resource.h"
 
 namespace e2e {
@@ -583,6 +584,45 @@ TEST_F(UninstallTest, WithoutTemporaryFolderItsFilesAreLeftAlone) {
     EXPECT_FALSE(FolderExists(installation.Folder()));
     for (const wchar_t* name : kTempFiles) EXPECT_TRUE(FileExists(TempPath(name))) << Narrow(name);
     EXPECT_EQ(PendingRenames(), pendingBefore) << "a file was scheduled for deletion";
+}
+
+// Registry entries that will not go: the uninstall key holds a subkey of someone else's
+// (line 350, and the key stays as it is) and a value to remove names no registry root
+// (line 351), each under the versioned title. The removal goes on and ends as usual.
+TEST_F(UninstallTest, RegistryEntriesThatCannotBeDeletedAreReported) {
+    PackageCopy program(L"uninstall-registry");
+    PackageCopy installation(L"uninstall-registry-installation");
+    ASSERT_TRUE(program.Ok() && installation.Ok());
+    ASSERT_TRUE(installation.RemoveFile(kDataFile));  // copied to the documents, not installed
+    ASSERT_TRUE(CreateFolderTree(programGroup_));     // its shortcuts are missing, not unreachable
+    ASSERT_TRUE(WriteDescription(
+        program, WithValue(ExampleDescriptionText(), "Registry values to uninstall",
+                           "HKEY_CURRENT_USER\\Software\\Varore's Projects\\Example Viewer "
+                           "Language\nHKEY_NOWHERE\\Example Viewer Language")));
+    ASSERT_TRUE(
+        WriteRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"DisplayName", L"Example Viewer"));
+    const std::wstring foreignSubkey = std::wstring(kUninstallKey) + L"\\Someone else's";
+    ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, foreignSubkey, L"Mine", L"keep"));
+    ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, kSettingsKey, kLanguageValue, L"English"));
+
+    Process setup;
+    Start(setup, program,
+          L"-UninstallFromTemp -InstallFolder=\"" + installation.Folder() + L"\\\"");
+    const HWND dialog = Dialog(setup);
+    ASSERT_NE(dialog, nullptr);
+    for (const size_t line : {350, 351}) {
+        ASSERT_NO_FATAL_FAILURE(ExpectBox(setup.Id(), dialog, lines_[line], kVersionedTitle,
+                                          MessageIcon::Exclamation));
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectBox(setup.Id(), dialog, lines_[352] + L" " + kVersionedTitle,
+                                      lines_[321], MessageIcon::Information));
+    EXPECT_EQ(ExitCode(setup), 0u);
+
+    std::wstring text;
+    EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"DisplayName", text));
+    EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, foreignSubkey, L"Mine", text));
+    EXPECT_FALSE(ReadRegistryString(HKEY_CURRENT_USER, kSettingsKey, kLanguageValue, text));
+    EXPECT_FALSE(FolderExists(installation.Folder()));
 }
 
 // The second phase started by hand without a usable installation folder: an empty one,
