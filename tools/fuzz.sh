@@ -32,9 +32,18 @@ for target in "${targets[@]}"; do
   corpus="$state/corpus/$target"
   mkdir -p "$corpus"
   log="$build/logs/$target.log"
+  # Debian's Crypto++ is built without frame pointers, so allocation stacks that run
+  # through it end in garbage frames: every stack is new and ASan's stack store grows
+  # by about a kilobyte an execution until the RSS limit ends the run. Two frames (the
+  # allocation and its caller) stay meaningful and keep the store bounded.
+  case "$target" in
+    description_file_fuzz | description_blocks_fuzz) malloc_context=2 ;;
+    *) malloc_context=30 ;;
+  esac
   start=$(date +%s)
   # One process at a time, at the lowest priority: the machine is shared.
-  nice -n 19 "$build/tests/fuzz/$target" "$corpus" "$root/tests/fuzz/corpus/$target" \
+  ASAN_OPTIONS="$ASAN_OPTIONS:malloc_context_size=$malloc_context" \
+    nice -n 19 "$build/tests/fuzz/$target" "$corpus" "$root/tests/fuzz/corpus/$target" \
     -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$target-" >"$log" 2>&1
   status=$?
