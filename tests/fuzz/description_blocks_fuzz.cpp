@@ -25,7 +25,9 @@
 
 namespace {
 
-constexpr size_t kMaxBlocks = 6;
+// A block before a changed one, the changed one and one after it show every way the
+// blocks are joined and refused; each further block only costs two RSA operations.
+constexpr size_t kMaxBlocks = 3;
 
 void Require(bool condition) {
     if (!condition) std::abort();
