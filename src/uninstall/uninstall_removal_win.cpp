@@ -44,6 +44,10 @@ private:
              MB_OK | icon);
         NoteFailure(line);
     }
+    // The front end's wait, for the retries of the folder removals.
+    PauseFunction Pause() {
+        return [this](std::uint32_t milliseconds) { ui_.Wait(milliseconds); };
+    }
     void NoteFailure(size_t line) {
         if (outcome_.firstFailureLine == 0) outcome_.firstFailureLine = line;
     }
@@ -88,7 +92,8 @@ ProcedureOutcome Removal::Run() {
         RemoveEntry(ReadUninstallEntry(path, shortcut));
     }
 
-    if (!RemoveFolderAndParent(folder_)) Warn(lines::kInstallFolderNotRemoved, MB_ICONINFORMATION);
+    if (!RemoveFolderAndParent(folder_, Pause()))
+        Warn(lines::kInstallFolderNotRemoved, MB_ICONINFORMATION);
 
     // The program group goes only when empty; an unknown Start menu folder names none.
     const std::wstring startMenu = description_.GetStartMenuFolder();
@@ -118,7 +123,7 @@ ProcedureOutcome Removal::Run() {
 void Removal::RemoveEntry(const UninstallEntry& entry) {
     const std::wstring path = folder_ + L"\\" + entry.name;
     if (entry.isFolder) {
-        if (!IsNameInsideFolder(entry.name) || !DeleteFolderTree(path)) {
+        if (!IsNameInsideFolder(entry.name) || !DeleteFolderTree(path, Pause())) {
             Warn(lines::kFolderNotDeleted);
             ShowPath(path);
         }

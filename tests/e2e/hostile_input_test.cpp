@@ -64,8 +64,11 @@ TEST_F(HostileInputTest, DamagedDescriptionsEndWithTheFixedMessage) {
     lowerCaseMagic[2] = 'v';
     std::string noZero = original;
     noZero[13] = ' ';
-    std::string beyondModulus = original;  // the private-key step throws on this block
-    beyondModulus[lastBlock] = static_cast<char>(beyondModulus[lastBlock] | 0x80);
+    // The private-key step throws on this block. Setting only the top bit would leave a
+    // block whose first byte already has it unchanged (the packer's padding is random),
+    // so the first byte takes the largest value, beyond any modulus's first byte but 0xFF.
+    std::string beyondModulus = original;
+    beyondModulus[lastBlock] = static_cast<char>(0xFF);
     std::string lastByte = original;
     lastByte.back() = static_cast<char>(lastByte.back() ^ 0x01);
     const struct {
