@@ -5,6 +5,7 @@
 #include <string>
 
 #include "language/language_table.h"
+#include "procedure/end_code.h"
 #include "ui/framework/win_app.h"
 
 class SetupApp : public WinApp {
@@ -24,5 +25,5 @@ private:
 
     LanguageTable languageTable_;
     int loadFailures_ = 0;  // language files that failed in this process; never reset
-    int lastEndCode_ = 1;
+    int lastEndCode_ = ToInt(EndCode::Finished);
 };

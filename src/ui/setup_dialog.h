@@ -14,7 +14,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "common/win_handles.h"
 #include "description/setup_description.h"

@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 #include "common/program_path.h"
 #include "description/versioned_title.h"
 #include "language/language_lines.h"
