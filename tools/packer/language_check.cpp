@@ -1,5 +1,6 @@
 #include "language_check.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -57,6 +58,8 @@ public:
         return found == entryLines_.end() ? 0 : found->second;
     }
     int LastLine() const { return lastLine_; }
+    // The first entry whose text came from a line of another number, or none.
+    uint64_t FirstMovedEntry() const { return firstMoved_; }
 
 private:
     // The loader's three states, followed step by step to know which line of the file
@@ -103,8 +106,12 @@ private:
                                                         std::to_string(expected) +
                                                         ", and every later text moves with it"});
                                 reportedShift = shift;
+                                firstMoved_ = std::min<uint64_t>(firstMoved_, expected);
                             }
                         } else {
+                            // The skipped numbers become empty texts, given by this line.
+                            for (uint64_t k = expected; k < number; ++k)
+                                entryLines_[k] = numberLine;
                             expected = number;
                             reportedShift = 0;
                         }
@@ -120,6 +127,13 @@ private:
                         state = State::Rest;
                         restReported = false;
                         lineEnds = c == L'\n';
+                        if (c == L'\r' && i + 1 < text_.size() && text_[i + 1] != L'\n') {
+                            findings.push_back({line, 0, Severity::Error,
+                                                "a carriage return without a line feed: the "
+                                                "setup ignores everything up to the next line "
+                                                "feed"});
+                            restReported = true;
+                        }
                     } else if (c == L'\\' && i + 1 < text_.size() &&
                                (text_[i + 1] == L'r' || text_[i + 1] == L'n')) {
                         ++i;  // the escape and its letter are one character of the text
@@ -163,6 +177,7 @@ private:
     std::map<size_t, int> entryLines_;
     int entryLine_ = 0;
     int lastLine_ = 1;
+    uint64_t firstMoved_ = UINT64_MAX;
 };
 
 // The table as the program's own parser fills it.
@@ -174,6 +189,8 @@ bool LoadTable(const LanguageFileReader& reader, LanguageTable& table) {
 void CheckUsedLines(const LanguageFileReader& reader, const LanguageTable& table,
                     std::vector<Finding>& findings) {
     for (const LanguageLine& used : kLanguageLines) {
+        // Behind a numbering mistake every text has moved; that finding says so once.
+        if (used.number >= reader.FirstMovedEntry()) break;
         const int line = reader.LineOfEntry(used.number);
         const std::string name = "line " + std::to_string(used.number) + " (" + used.use + ")";
         if (used.number >= table.Size()) {
