@@ -369,6 +369,16 @@ int RunEifpack(const std::vector<std::string>& args, const EifpackSettings& sett
         out << "eifpack " << settings.version << "\n";
         return kExitFine;
     } catch (const CLI::ParseError& e) {
+        if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
+            bool known = false;
+            for (const CLI::App* command : app.get_subcommands({}))
+                known = known || command->get_name() == args[0];
+            if (!known) {
+                return console.Usage("unknown command \"" + args[0] +
+                                     "\"; the commands are keygen, pack, unpack, check and "
+                                     "check-language");
+            }
+        }
         return console.Usage(e.what());
     }
 
