@@ -217,3 +217,19 @@ TEST(DescriptionCheck, NearestKnownKeyPrefersCaseAndSmallEdits) {
     EXPECT_EQ(NearestKnownKey(L"install folder"), L"Install Folder");
     EXPECT_EQ(NearestKnownKey(L"Data Files"), L"Data files");
 }
+
+TEST(DescriptionCheck, LongPlaceholderChainsEndInOneFinding) {
+    // Thousands of keys, each naming the next and the last naming the first: walked
+    // without recursion, reported once and shortened.
+    constexpr int kKeys = 20000;
+    std::wstring chain;
+    for (int i = 0; i < kKeys; ++i) {
+        chain += L"[K" + std::to_wstring(i) + L"]\n$K" + std::to_wstring((i + 1) % kKeys) + L"$\n";
+    }
+    const std::vector<Finding> findings = CheckDescriptionText(With(10, "Setup $K0$") + chain);
+    ASSERT_EQ(findings.size(), 1u) << Describe(findings);
+    EXPECT_EQ(findings[0].line, 37);  // [K0], the first key of the chain
+    EXPECT_NE(findings[0].message.find("$K0$ -> $K1$ -> "), std::string::npos);
+    EXPECT_NE(findings[0].message.find("(19992 more) -> $K0$"), std::string::npos)
+        << findings[0].message;
+}

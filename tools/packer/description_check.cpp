@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <functional>
 #include <map>
 #include <set>
 
@@ -209,6 +208,7 @@ private:
             const std::wstring name = text_.substr(open + 1, end - open - 1);
             current = name;
             const auto first = firstKeyLine_.emplace(name, line);
+            if (first.second) keyValueStart_[name] = end + 1;
             if (!first.second) {
                 Add(line, Severity::Error,
                     "key [" + WideToUtf8(name) + "] was already written on line " +
@@ -241,48 +241,86 @@ private:
         CheckPlaceholderCycles();
     }
 
+    // The first line of a key's value in the text before expansion, from the key marks
+    // already found (looking each key up in the text again would cost a pass per key).
+    std::wstring FirstItem(const std::wstring& key) const {
+        const auto found = keyValueStart_.find(key);
+        if (found == keyValueStart_.end()) return std::wstring();
+        size_t begin = found->second;
+        const size_t end = std::min(text_.find(L'[', begin), text_.size());
+        while (begin < end && IsSpace(text_[begin])) ++begin;
+        const size_t lineEnd = std::min(text_.find(L'\n', begin), end);
+        return text_.substr(begin, lineEnd - begin);
+    }
+
     // A key's first item holds placeholders of other keys; a path back to a key on it is
-    // a cycle, and the repeated placeholder becomes empty text.
+    // a cycle, and the repeated placeholder becomes empty text. Walked without recursion:
+    // a hostile chain of keys may be tens of thousands long.
     void CheckPlaceholderCycles() {
-        SetupDescription unexpanded;
-        unexpanded.SetDescriptionText(text_);
         std::map<std::wstring, std::vector<std::wstring>> edges;
-        std::function<void(const std::wstring&)> collect = [&](const std::wstring& key) {
-            if (edges.count(key) || IsFolderName(key) || unexpanded.FindKey(key) < 0) return;
+        std::vector<std::wstring> pending;
+        for (const Placeholder& p : placeholders_) pending.push_back(p.name);
+        while (!pending.empty()) {
+            const std::wstring key = pending.back();
+            pending.pop_back();
+            if (edges.count(key) || IsFolderName(key) || !keyValueStart_.count(key)) continue;
             std::vector<std::wstring>& names = edges[key];
-            const std::wstring value = unexpanded.GetValue(key, 0);
+            const std::wstring value = FirstItem(key);
             for (size_t p = value.find(L'$'); p != std::wstring::npos;) {
                 const size_t q = value.find(L'$', p + 1);
                 if (q == std::wstring::npos) break;
                 names.push_back(value.substr(p + 1, q - p - 1));
                 p = value.find(L'$', q + 1);
             }
-            for (const std::wstring& next : std::vector<std::wstring>(names)) collect(next);
-        };
-        for (const Placeholder& p : placeholders_) collect(p.name);
+            pending.insert(pending.end(), names.begin(), names.end());
+        }
 
-        std::set<std::wstring> done;
-        std::set<std::wstring> inCycle;
-        std::vector<std::wstring> path;
-        std::function<void(const std::wstring&)> visit = [&](const std::wstring& key) {
-            const auto onPath = std::find(path.begin(), path.end(), key);
-            if (onPath != path.end()) {
-                if (!inCycle.insert(key).second) return;
-                std::string cycle;
-                for (auto it = onPath; it != path.end(); ++it)
-                    cycle += "$" + WideToUtf8(*it) + "$ -> ";
-                Add(KeyLine(key), Severity::Error,
-                    "placeholder cycle " + cycle + "$" + WideToUtf8(key) +
-                        "$: the repeated placeholder becomes empty text");
-                return;
+        enum class Mark { Open, Done };
+        std::map<std::wstring, Mark> marks;
+        std::set<std::wstring> reported;
+        for (const auto& start : edges) {
+            if (marks.count(start.first)) continue;
+            // The path from `start`, each key with the index of its next edge.
+            std::vector<std::pair<std::wstring, size_t>> path{{start.first, 0}};
+            marks[start.first] = Mark::Open;
+            while (!path.empty()) {
+                const std::wstring key = path.back().first;
+                const std::vector<std::wstring>& next = edges[key];
+                if (path.back().second == next.size()) {
+                    marks[key] = Mark::Done;
+                    path.pop_back();
+                    continue;
+                }
+                const std::wstring target = next[path.back().second++];
+                if (!edges.count(target)) continue;
+                const auto mark = marks.find(target);
+                if (mark == marks.end()) {
+                    marks[target] = Mark::Open;
+                    path.push_back({target, 0});
+                } else if (mark->second == Mark::Open && reported.insert(target).second) {
+                    ReportCycle(path, target);
+                }
             }
-            if (done.count(key) || !edges.count(key)) return;
-            path.push_back(key);
-            for (const std::wstring& next : edges[key]) visit(next);
-            path.pop_back();
-            done.insert(key);
-        };
-        for (const auto& entry : edges) visit(entry.first);
+        }
+    }
+
+    void ReportCycle(const std::vector<std::pair<std::wstring, size_t>>& path,
+                     const std::wstring& target) {
+        constexpr size_t kShownKeys = 8;
+        size_t from = path.size();
+        while (from > 0 && path[from - 1].first != target) --from;
+        if (from > 0) --from;
+        std::string cycle;
+        for (size_t i = from; i < path.size(); ++i) {
+            if (i - from == kShownKeys) {
+                cycle += "... (" + std::to_string(path.size() - i) + " more) -> ";
+                break;
+            }
+            cycle += "$" + WideToUtf8(path[i].first) + "$ -> ";
+        }
+        Add(KeyLine(target), Severity::Error,
+            "placeholder cycle " + cycle + "$" + WideToUtf8(target) +
+                "$: the repeated placeholder becomes empty text");
     }
 
     void CheckEndAndRequiredKeys() {
@@ -470,6 +508,7 @@ private:
     std::wstring text_;  // comments removed, stray "$" signs taken out
     std::vector<Placeholder> placeholders_;
     std::map<std::wstring, int> firstKeyLine_;
+    std::map<std::wstring, size_t> keyValueStart_;  // just behind the key's "]"
     SetupDescription description_;
     LineIndex expandedLines_{std::wstring()};
     std::vector<Finding> findings_;
