@@ -109,11 +109,15 @@ private:
 
     // Line of item `item` of a key in the expanded text: items are single lines, and the
     // first one begins at the first non-blank character behind the key.
-    int ItemLine(const std::wstring& key, size_t item) const {
-        const std::wstring& text = description_.GetDescriptionText();
-        size_t at = static_cast<size_t>(std::max(description_.FindKey(key), 0));
-        while (at < text.size() && IsSpace(text[at])) ++at;
-        return expandedLines_.LineOf(at) + static_cast<int>(item);
+    int ItemLine(const std::wstring& key, size_t item) {
+        auto found = firstItemLine_.find(key);
+        if (found == firstItemLine_.end()) {
+            const std::wstring& text = description_.GetDescriptionText();
+            size_t at = static_cast<size_t>(std::max(description_.FindKey(key), 0));
+            while (at < text.size() && IsSpace(text[at])) ++at;
+            found = firstItemLine_.emplace(key, expandedLines_.LineOf(at)).first;
+        }
+        return found->second + static_cast<int>(item);
     }
 
     int KeyLine(const std::wstring& key) const {
@@ -176,7 +180,16 @@ private:
             placeholders_.push_back({text_.substr(p + 1, q - p - 1), lines.LineOf(p)});
             i += 2;
         }
-        for (auto it = stray.rbegin(); it != stray.rend(); ++it) text_.erase(*it, 1);
+        if (stray.empty()) return;
+        std::wstring kept;
+        kept.reserve(text_.size());
+        size_t from = 0;
+        for (const size_t at : stray) {
+            kept.append(text_, from, at - from);
+            from = at + 1;
+        }
+        kept.append(text_, from, std::wstring::npos);
+        text_.swap(kept);
     }
 
     // Every "[" begins a key name up to its "]" and ends the value before it.
@@ -509,6 +522,7 @@ private:
     std::vector<Placeholder> placeholders_;
     std::map<std::wstring, int> firstKeyLine_;
     std::map<std::wstring, size_t> keyValueStart_;  // just behind the key's "]"
+    std::map<std::wstring, int> firstItemLine_;     // line of each list's item 0, found once
     SetupDescription description_;
     LineIndex expandedLines_{std::wstring()};
     std::vector<Finding> findings_;
@@ -519,8 +533,11 @@ private:
 std::wstring NearestKnownKey(const std::wstring& name) {
     std::wstring nearest;
     int best = -1;
+    // A name longer than any key is compared by its start: the distance costs the
+    // product of the lengths, and a hostile "name" may be a whole line long.
+    const std::wstring start = name.substr(0, 64);
     for (const DescriptionKey& key : kDescriptionKeys) {
-        const int distance = Distance(name, key.name);
+        const int distance = Distance(start, key.name);
         if (best < 0 || distance < best) {
             best = distance;
             nearest = key.name;
