@@ -84,8 +84,10 @@ wine_own='^.\tHKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\(Enum\\DISPLAY|Cont
 # Lines of `after` that are not in `before`.
 added() { LC_ALL=C comm -13 "$work/$1" "$work/$2"; }
 # A registry line as a person reads it.
-show_registry() { awk -F'\t' '$1 == "K" { print "  " $2 } $1 == "V" { print "  " $2 "  " $3 }'; }
-show_files() { awk -F'\t' '{ print "  " $2 ($1 == "D" ? "\\" : "") }'; }
+# "  (none)" for an empty list.
+or_none() { awk '{ print } END { if (NR == 0) print "  (none)" }'; }
+show_registry() { awk -F'\t' '$1 == "K" { print "  " $2 } $1 == "V" { print "  " $2 "  " $3 }' | or_none; }
+show_files() { LC_ALL=C sort -t"$(printf '\t')" -k2,2 | awk -F'\t' '{ print "  " $2 ($1 == "D" ? "\\" : "") }' | or_none; }
 
 report="$out/report.txt"
 exec > >(tee "$report") 2>&1
@@ -114,8 +116,9 @@ echo "shortcuts:"
 added before.files installed.files | awk -F'\t' '$1 == "F" && tolower($2) ~ /\.lnk$/ { print $2 }' |
   while IFS= read -r link; do
     target=$(session "$driver" shortcut "$link" | tr -d '\r' || true)
-    printf '  %s\n    -> %s\n' "$link" "${target//	/ , arguments: }"
-  done
+    arguments=${target#*	}
+    printf '  %s\n    -> %s %s\n' "$link" "${target%%	*}" "${arguments:-(no arguments)}"
+  done | or_none
 echo "registry keys and values:"
 added before.registry installed.registry | show_registry
 

@@ -17,7 +17,7 @@ cat "$work/example.log"
 [ "$status" = 0 ] || fail "the example package: exit $status, expected 0"
 grep -q '^RESULT: clean' "$work/example.log" || fail "the example package: no clean result"
 grep -q 'Uninstall Example Viewer.lnk' "$work/example.log" || fail "the example package: shortcuts not listed"
-grep -q -- '-> C:\\Program Files\\Example Viewer\\Setup.exe , arguments: -uninstall' "$work/example.log" ||
+grep -q -- '-> C:\\Program Files\\Example Viewer\\Setup.exe -uninstall' "$work/example.log" ||
   fail "the example package: the uninstall shortcut's target and arguments not shown"
 grep -q '"UninstallString"="C:\\\\Program Files\\\\Example Viewer\\\\Setup.exe -uninstall"' "$work/example.log" ||
   fail "the example package: the uninstall entry not listed"
