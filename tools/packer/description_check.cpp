@@ -18,10 +18,6 @@ const wchar_t kLanguageValueFolder[] = L"HKEY_CURRENT_USER\\Software\\Varore's P
 const wchar_t kUninstallEntryFolder[] =
     L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 const wchar_t kDescriptionFileName[] = L"Setup.eif";
-const wchar_t* const kRegistryRootNames[] = {
-    L"HKEY_LOCAL_MACHINE",    L"HKEY_CURRENT_USER",   L"HKEY_CLASSES_ROOT", L"HKEY_USERS",
-    L"HKEY_PERFORMANCE_DATA", L"HKEY_CURRENT_CONFIG", L"HKEY_DYN_DATA",
-};
 
 bool IsSpace(wchar_t c) {
     return std::iswspace(static_cast<wint_t>(c)) != 0;
@@ -379,9 +375,11 @@ private:
     }
 
     void CheckRegistryRoot(const std::wstring& path, int line) {
+        // A path without a backslash names a key only when it is exactly a root's name.
         const std::wstring root = path.substr(0, path.find(L'\\'));
-        const bool exact = std::any_of(std::begin(kRegistryRootNames), std::end(kRegistryRootNames),
-                                       [&](const wchar_t* name) { return root == name; });
+        RegistryRoot parsed = RegistryRoot::None;
+        std::vector<std::wstring> keyNames;
+        const bool exact = SplitRegistryKeyPath(root, parsed, keyNames);
         if (exact) return;
         Add(line, Severity::Error,
             Quote(root) +
