@@ -38,8 +38,7 @@ std::string LargeDescription(int entries) {
         "shot.bmp\n";
     char line[64];
     for (int i = 0; i < entries; ++i) {
-        std::snprintf(line, sizeof line, "Data\\Part %05d\\file-%05d.dat  // entry\n", i / 100,
-                      i);
+        std::snprintf(line, sizeof line, "Data\\Part %05d\\file-%05d.dat  // entry\n", i / 100, i);
         text += line;
     }
     return text + "[End]\nEnd\n";
@@ -84,8 +83,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::printf("description: %zu bytes, %zu application entries, %zu finding(s)\n",
-                bytes.size(), walked, findings);
+    std::printf("description: %zu bytes, %zu application entries, %zu finding(s)\n", bytes.size(),
+                walked, findings);
     std::printf("setup's LoadText and entry walk (baseline): %.1f ms\n", bestLoad);
     std::printf("eifpack check (decode, every check):         %.1f ms = %.1f x baseline\n",
                 bestCheck, bestCheck / bestLoad);
