@@ -5,6 +5,7 @@
 #include <string>
 
 #include "language/language_table.h"
+#include "package/signed_package.h"
 #include "procedure/end_code.h"
 #include "ui/framework/win_app.h"
 
@@ -23,6 +24,11 @@ private:
     // Shows its own failure messages (none when memory runs out).
     bool LoadLanguage(const std::wstring& language);
 
+    // With a package verification key: reads and verifies Setup.sig next to the program.
+    // True when there is no key (the package stays off) or the list is verified.
+    bool LoadPackage();
+
+    SignedPackage package_;  // off unless the program carries a verification key
     LanguageTable languageTable_;
     int loadFailures_ = 0;  // language files that failed in this process; never reset
     int lastEndCode_ = ToInt(EndCode::Finished);

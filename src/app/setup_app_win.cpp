@@ -9,13 +9,15 @@
 #include "language/language_loader.h"
 #include "language/language_messages.h"
 #include "language/remembered_language.h"
+#include "package/signed_package.h"
+#include "package/verification_key.h"
 #include "procedure/end_code.h"
 #include "registry/registry_access.h"
 #include "ui/setup_dialog.h"
 
 bool SetupApp::LoadLanguage(const std::wstring& language) {
     uint32_t missingFrom = 0;
-    switch (LoadLanguageFile(GetProgramFolder(), language, languageTable_, missingFrom)) {
+    switch (LoadLanguageFile(GetProgramFolder(), language, package_, languageTable_, missingFrom)) {
         case LanguageLoadResult::Loaded:
             return true;
         case LanguageLoadResult::CannotOpen:
@@ -30,10 +32,18 @@ bool SetupApp::LoadLanguage(const std::wstring& language) {
     return false;
 }
 
+bool SetupApp::LoadPackage() {
+    // Without a key no code path reads Setup.sig.
+    if (kPackageVerificationKeyHex[0] == '\0') return true;
+    return LoadSignedPackage(GetProgramFolder(), kPackageVerificationKeyHex, package_) ==
+           PackageLoadResult::Loaded;
+}
+
 bool SetupApp::InitInstance() {
     RegistryAccess registry;
     SetupDescription description;
-    if (!description.Load()) {
+    // A package whose list is missing, broken or signed by another key is not read at all.
+    if (!LoadPackage() || !description.Load(package_)) {
         AppMessageBox(kDescriptionFailedMessage, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
@@ -54,7 +64,7 @@ bool SetupApp::InitInstance() {
             continue;
         }
 
-        auto dialog = std::make_unique<SetupDialog>(languageTable_);
+        auto dialog = std::make_unique<SetupDialog>(languageTable_, package_);
         const INT_PTR endCode = dialog->DoModal();
         dialog.reset();
         lastEndCode_ = static_cast<int>(endCode);

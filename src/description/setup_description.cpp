@@ -8,6 +8,7 @@
 #include "description/ansi_text.h"
 #include "description/description_file.h"
 #include "description/description_keys.h"
+#include "package/signed_package.h"
 #include "private_key.h"
 
 namespace {
@@ -30,6 +31,17 @@ struct InsertedRange {
 
 bool SetupDescription::Load() {
     return LoadFile(GetProgramFolder() + L"Setup.eif");
+}
+
+bool SetupDescription::Load(const SignedPackage& package) {
+    std::vector<unsigned char> file;
+    if (ReadPackageFile(package, GetProgramFolder() + L"Setup.eif", L"Setup.eif",
+                        FileSharing::Exclusive, file) != FileReadResult::Read) {
+        return false;
+    }
+    std::string plaintext;
+    if (!DecryptDescriptionBytes(file, kSetupPrivateKeyHex, plaintext)) return false;
+    return LoadText(AnsiToWide(plaintext));
 }
 
 bool SetupDescription::LoadFile(const std::wstring& path) {

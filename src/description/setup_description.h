@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class SignedPackage;
+
 class SetupDescription {
 public:
     SetupDescription() = default;
@@ -19,6 +21,9 @@ public:
     // Reads GetProgramFolder() + "Setup.eif", decrypts it, strips comments, expands
     // placeholders and checks that the key "End" has the value "End".
     bool Load();
+    // The same, reading Setup.eif once and, with the package on, using its bytes only when
+    // they match their hash in Setup.sig.
+    bool Load(const SignedPackage& package);
     // The same for a file at any path, with the program's key or another one (the
     // packer's check and the tests use their own keys).
     bool LoadFile(const std::wstring& path);

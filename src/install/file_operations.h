@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Waits between the attempts to remove a folder: Sleep by default; a procedure passes
 // its front end's wait.
@@ -16,6 +17,9 @@ bool CreateFolderPath(const std::wstring& path);
 // Copies source (as written) to folder + "\" + the source's file name (its last level),
 // overwriting; a read-only destination is made writable first.
 bool CopyFileToFolder(const std::wstring& source, const std::wstring& folder);
+// The names of the top-level files of the folder (those CopyFolderTree copies), in
+// listing order; none when it cannot be listed.
+std::vector<std::wstring> ListFilesIn(const std::wstring& folder);
 // Copies the top-level files of sourceFolder into parent + "\" + sourceFolder.
 bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent);
 // True when folder (+ "\" unless it ends with one) + name is gone or was not there.

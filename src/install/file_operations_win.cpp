@@ -79,6 +79,13 @@ bool CopyFileToFolder(const std::wstring& source, const std::wstring& folder) {
     return CopyFileW(source.c_str(), destination.c_str(), FALSE) != FALSE;
 }
 
+std::vector<std::wstring> ListFilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    if (folder.empty() || !FitsPlatformPath(JoinPath(folder, L"*.*"))) return names;
+    ForEachFileIn(folder, [&](const std::wstring& name) { names.push_back(name); });
+    return names;
+}
+
 bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent) {
     if (sourceFolder.empty() || parent.empty()) return false;
     const std::wstring destination = JoinPath(parent, sourceFolder);

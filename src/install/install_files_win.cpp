@@ -73,6 +73,10 @@ bool InstallProcedure::CopyApplicationEntries() {
                 return Stop(language_line::kCopyFailed,
                             Line(language_line::kCopyFailed) + L" " + entry.sourcePath);
             }
+            const bool checked = entry.isFolder
+                                     ? CheckFolderCopies(entry.sourcePath, in_.installFolder)
+                                     : CheckCopy(entry.path, in_.installFolder);
+            if (!checked) return false;
             if (entry.hasShortcut) CreateShortcuts(entry);
         }
         PaceAndAdvance(start);
@@ -100,6 +104,7 @@ bool InstallProcedure::CopyDataEntries() {
             return Stop(language_line::kCopyFailed,
                         Line(language_line::kCopyFailed) + L" " + entry.path);
         }
+        if (!entry.removalOnly && !CheckCopy(entry.path, dataFolder)) return false;
         PaceAndAdvance(start);
     }
     return true;

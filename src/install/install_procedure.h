@@ -12,6 +12,7 @@
 #include <string>
 
 #include "description/setup_description.h"
+#include "package/signed_package.h"
 #include "procedure/procedure_outcome.h"
 #include "procedure/procedure_ui.h"
 #include "registry/registry_access.h"
@@ -26,6 +27,7 @@ struct InstallInputs {
     std::wstring installFolder;      // "Install Folder", or the folder the user chose
     bool desktopIcons = false;       // IDC_DESKTOP_ICONS ticked
     bool startAfterInstall = false;  // IDC_START_AFTER_INSTALL ticked
+    SignedPackage package;           // on: every copy is checked against Setup.sig
 };
 
 class InstallProcedure {
@@ -42,6 +44,13 @@ private:
     // Everything after the running check.
     void Install();
     // Each step returns false when the installation stops; its message was shown then.
+    // With the package on: every file the copies will read matches Setup.sig.
+    bool CheckPackageFiles();
+    bool CheckPackageFile(const std::wstring& path);
+    // With the package on: the copy of `source` in `folder` has the listed bytes;
+    // a copy that differs is deleted. Always true with the package off.
+    bool CheckCopy(const std::wstring& source, const std::wstring& folder);
+    bool CheckFolderCopies(const std::wstring& sourceFolder, const std::wstring& parent);
     bool CheckComputer();
     bool WriteRegistrySettings();
     bool CreateInstallationFolder();

@@ -53,7 +53,9 @@ ProcedureOutcome InstallProcedure::Run() {
 }
 
 void InstallProcedure::Install() {
-    if (!CheckComputer() || !WriteRegistrySettings() || !CreateInstallationFolder()) return;
+    if (!CheckPackageFiles() || !CheckComputer() || !WriteRegistrySettings() ||
+        !CreateInstallationFolder())
+        return;
     CreateProgramGroup();
     SetProgressRange();
     if (!CopyApplicationEntries() || !CopyDataEntries()) return;

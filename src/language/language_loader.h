@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "language/language_table.h"
+#include "package/signed_package.h"
 
 enum class LanguageLoadResult {
     Loaded,
@@ -22,6 +23,11 @@ enum class LanguageLoadResult {
 // be read counts as one that cannot be opened.
 LanguageLoadResult LoadLanguageFile(const std::wstring& programFolder, const std::wstring& language,
                                     LanguageTable& table, uint32_t& missingFrom);
+// The same with the package on: a file whose bytes do not match their hash in Setup.sig
+// (or that it does not list) counts as one that opened but cannot be read.
+LanguageLoadResult LoadLanguageFile(const std::wstring& programFolder, const std::wstring& language,
+                                    const SignedPackage& package, LanguageTable& table,
+                                    uint32_t& missingFrom);
 
 // Language names of the files "Text - *.csv" in the folder, in the order of the search;
 // names without " - " or ".csv" (also ".CSV") and folders are skipped.

@@ -11,9 +11,16 @@
 
 LanguageLoadResult LoadLanguageFile(const std::wstring& programFolder, const std::wstring& language,
                                     LanguageTable& table, uint32_t& missingFrom) {
-    const std::wstring path = programFolder + L"Text - " + language + L".csv";
+    return LoadLanguageFile(programFolder, language, SignedPackage(), table, missingFrom);
+}
+
+LanguageLoadResult LoadLanguageFile(const std::wstring& programFolder, const std::wstring& language,
+                                    const SignedPackage& package, LanguageTable& table,
+                                    uint32_t& missingFrom) {
+    const std::wstring name = L"Text - " + language + L".csv";
     std::vector<unsigned char> bytes;
-    const FileReadResult read = ReadFileBytes(path, FileSharing::ShareAll, bytes);
+    const FileReadResult read =
+        ReadPackageFile(package, programFolder + name, name, FileSharing::ShareAll, bytes);
     // A file that cannot be opened leaves the table as it was; one that opens empties it.
     if (read == FileReadResult::CannotOpen) return LanguageLoadResult::CannotOpen;
     table.Clear();

@@ -4,13 +4,19 @@
 #include <olectl.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/file_bytes.h"
 
 UniqueBitmap LoadPictureFile(const std::wstring& path) {
     std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(path, FileSharing::ShareAll, bytes) || bytes.empty()) return nullptr;
+    if (!ReadWholeFile(path, FileSharing::ShareAll, bytes)) return nullptr;
+    return LoadPictureBytes(std::move(bytes));
+}
+
+UniqueBitmap LoadPictureBytes(std::vector<unsigned char> bytes) {
+    if (bytes.empty()) return nullptr;
 
     // OLE reads the picture from a stream over global memory.
     UniqueGlobal block(GlobalAlloc(GMEM_ZEROINIT, bytes.size()));

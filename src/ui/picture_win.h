@@ -2,9 +2,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/win_handles.h"
 
 // A bitmap copied from the picture in the file, or null when the file cannot be read
 // or holds no picture the platform knows.
 UniqueBitmap LoadPictureFile(const std::wstring& path);
+// The same from the bytes of a picture file.
+UniqueBitmap LoadPictureBytes(std::vector<unsigned char> bytes);

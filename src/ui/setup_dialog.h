@@ -18,6 +18,7 @@
 #include "common/win_handles.h"
 #include "description/setup_description.h"
 #include "language/language_table.h"
+#include "package/signed_package.h"
 #include "procedure/end_code.h"
 #include "procedure/procedure_ui.h"
 #include "registry/registry_access.h"
@@ -28,7 +29,8 @@
 class SetupDialog : public ModalDialog, private ProcedureUi {
 public:
     // The language table of the application, which outlives the dialog.
-    explicit SetupDialog(const LanguageTable& languageTable);
+    // The verified package (off without a verification key) outlives the dialog too.
+    SetupDialog(const LanguageTable& languageTable, const SignedPackage& package);
     ~SetupDialog() override;
 
 protected:
@@ -96,4 +98,5 @@ private:
     SetupDescription description_;
     std::wstring versionedTitle_;
     const LanguageTable& languageTable_;
+    const SignedPackage& package_;
 };

@@ -89,7 +89,7 @@ UniqueFont MakeFont(const wchar_t* face, LONG height, LONG weight) {
 
 BOOL SetupDialog::OnInitDialog() {
     // The dialog's own description: without it nothing can be shown or done.
-    if (!description_.Load()) {
+    if (!description_.Load(package_)) {
         ShowMessageBox(kDescriptionFailedMessage, L"Setup", MB_OK | MB_ICONEXCLAMATION);
         End(EndCode::Finished);
         return TRUE;

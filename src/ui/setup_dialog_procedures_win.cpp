@@ -20,6 +20,7 @@ void SetupDialog::OnInstall() {
     inputs.installFolder = description_.GetInstallFolder();  // the user's choice when there is one
     inputs.desktopIcons = desktopIcons_ == 1;
     inputs.startAfterInstall = startAfterInstall_ == 1;
+    inputs.package = package_;
 
     const ProcedureOutcome outcome = InstallProcedure(std::move(inputs), *this).Run();
     // After Abort in the running check the user may try again.
@@ -33,6 +34,7 @@ LRESULT SetupDialog::OnUninstallRequest(WPARAM, LPARAM) {
     inputs.registry = registry_;
     inputs.fromTemp = fromTemp_;
     inputs.installFolder = installFolderText_;
+    inputs.package = package_;
 
     const ProcedureOutcome outcome = RunUninstall(std::move(inputs), *this);
     // After Abort the first phase leaves the ordinary dialog to the user. The second

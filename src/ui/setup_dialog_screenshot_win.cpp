@@ -1,9 +1,20 @@
 // The screenshot, centred on the picture control's template rectangle.
+#include <utility>
+#include <vector>
+
+#include "package/signed_package.h"
 #include "ui/picture_win.h"
 #include "ui/setup_dialog.h"
 
 void SetupDialog::ShowScreenshot() {
-    screenshot_ = LoadPictureFile(description_.GetScreenshotPath());
+    // Read once: the bytes shown are the bytes checked against Setup.sig.
+    std::vector<unsigned char> bytes;
+    if (ReadPackageFile(package_, description_.GetScreenshotPath(),
+                        description_.GetScreenshotFilename(), FileSharing::ShareAll,
+                        bytes) != FileReadResult::Read) {
+        return;
+    }
+    screenshot_ = LoadPictureBytes(std::move(bytes));
     if (!screenshot_ || !picture_) return;
 
     BITMAP size = {};

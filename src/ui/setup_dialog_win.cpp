@@ -8,10 +8,11 @@
 #include "system/instance_messages.h"
 #include "ui/resource.h"
 
-SetupDialog::SetupDialog(const LanguageTable& languageTable)
+SetupDialog::SetupDialog(const LanguageTable& languageTable, const SignedPackage& package)
     : ModalDialog(IDD_SETUP_DIALOG),
       icon_(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETUP))),
-      languageTable_(languageTable) {}
+      languageTable_(languageTable),
+      package_(package) {}
 
 SetupDialog::~SetupDialog() = default;
 

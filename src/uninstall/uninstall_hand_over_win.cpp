@@ -12,6 +12,7 @@
 namespace {
 
 constexpr wchar_t kDescriptionFile[] = L"Setup.eif";
+constexpr wchar_t kPackageSignatureName[] = L"Setup.sig";
 
 // Shows the line under the procedure's caption; the phase ends with it.
 ProcedureOutcome Stop(ProcedureUi& ui, size_t line) {
@@ -38,7 +39,8 @@ bool CopyToTemp(const std::wstring& setupFolder, const std::wstring& tempFolder,
 
 }  // namespace
 
-ProcedureOutcome RunHandOverPhase(SetupDescription& description, ProcedureUi& ui) {
+ProcedureOutcome RunHandOverPhase(SetupDescription& description, const SignedPackage& package,
+                                  ProcedureUi& ui) {
     // A path cut at the limit could name another folder: it counts as none.
     const std::wstring programPath = GetProgramPath(CutProgramPath::IsNoPath);
     std::wstring setupFolder;
@@ -56,6 +58,10 @@ ProcedureOutcome RunHandOverPhase(SetupDescription& description, ProcedureUi& ui
         if (!CopyToTemp(setupFolder, tempFolder, name)) {
             return Stop(ui, language_line::kHandOverFailed);
         }
+    }
+    // The copy refuses to start its removal without the signed list of its files.
+    if (package.IsOn() && !CopyToTemp(setupFolder, tempFolder, kPackageSignatureName)) {
+        return Stop(ui, language_line::kHandOverFailed);
     }
 
     // The copy needs the language files to show its texts; a missing one only costs

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "description/setup_description.h"
+#include "package/signed_package.h"
 #include "procedure/procedure_outcome.h"
 #include "procedure/procedure_ui.h"
 #include "registry/registry_access.h"
@@ -16,6 +17,9 @@ struct UninstallInputs {
     // The second phase's installation folder from "-InstallFolder=" (upper case, no
     // trailing backslash).
     std::wstring installFolder;
+    // On: the copy in the temporary folder checks its files against Setup.sig at start,
+    // so the hand-over copies Setup.sig with them, and the removal deletes it again.
+    SignedPackage package;
 };
 
 // The running check, then the phase the command line asked for. After Abort in the
@@ -25,7 +29,9 @@ ProcedureOutcome RunUninstall(UninstallInputs inputs, ProcedureUi& ui);
 // First phase: copies the setup program, its description, the screenshot and the
 // language files to the temporary folder and starts that copy for the second phase.
 // Ends with EndCode::Finished, after success or failure alike.
-ProcedureOutcome RunHandOverPhase(SetupDescription& description, ProcedureUi& ui);
+// With the package on, Setup.sig too.
+ProcedureOutcome RunHandOverPhase(SetupDescription& description, const SignedPackage& package,
+                                  ProcedureUi& ui);
 
 // Second phase: removes the installed application, the temporary copies and the
 // running program (at the next restart), and ends with EndCode::UninstallDone; with

@@ -24,7 +24,8 @@ public:
           description_(inputs.description),
           registry_(inputs.registry),
           folder_(inputs.installFolder),
-          title_(VersionedTitle(inputs.description)) {}
+          title_(VersionedTitle(inputs.description)),
+          packageSigned_(inputs.package.IsOn()) {}
 
     ProcedureOutcome Run();
 
@@ -72,6 +73,7 @@ private:
     const RegistryAccess& registry_;
     const std::wstring folder_;
     const std::wstring title_;
+    const bool packageSigned_;  // Setup.sig was handed over as well
     ProcedureOutcome outcome_;
 };
 
@@ -150,6 +152,7 @@ void Removal::RemoveShortcuts(const UninstallEntry& entry) {
 // Results are ignored: a copy left behind harms nobody.
 void Removal::RemoveTemporaryCopies(const std::wstring& tempFolder) {
     DeleteInside(tempFolder, kDescriptionFile);
+    if (packageSigned_) DeleteInside(tempFolder, L"Setup.sig");
     DeleteInside(tempFolder, description_.GetScreenshotFilename());
     std::wstring path;
     std::wstring shortcut;

@@ -16,6 +16,7 @@
 #include "eif_pack.h"
 #include "language_check.h"
 #include "package_check.h"
+#include "package_signing.h"
 
 namespace {
 
@@ -270,6 +271,66 @@ int Check(const Console& console, const CheckArgs& a, const std::string& example
     return errors > 0 ? kExitFindings : kExitFine;
 }
 
+struct PackageKeygenArgs {
+    std::string privateOut, publicOut;
+};
+
+// Never replaces a file: a lost signing key cannot be made again, and a replaced one
+// would no longer match the programs built with its public half.
+int PackageKeyGen(const Console& console, const PackageKeygenArgs& a) {
+    if (SameFile(a.privateOut, a.publicOut))
+        return console.Usage("the two key files must be different files");
+    for (const std::string& path : {a.privateOut, a.publicOut}) {
+        if (Exists(path))
+            return console.Fail(path + " exists; package-keygen never replaces a key");
+    }
+    std::string privateHex, publicHex;
+    if (!MakePackageSigningKeys(privateHex, publicHex))
+        return console.Fail("the system's random source failed; no key written");
+    if (!WriteFile(a.privateOut, privateHex + "\n", 0600, false))
+        return console.Fail("cannot write " + a.privateOut);
+    if (!WriteFile(a.publicOut, publicHex + "\n", 0644, false))
+        return console.Fail("cannot write " + a.publicOut);
+    console.out << "package signing key (keep it secret, mode 0600; eifpack sign-package --key): "
+                << a.privateOut << "\npackage verification key (build Setup.exe with "
+                << "-DSETUP_PACKAGE_VERIFICATION_KEY=" << a.publicOut << "): " << a.publicOut
+                << "\n";
+    return kExitFine;
+}
+
+struct SignPackageArgs {
+    std::string folder, key, privateKey;
+};
+
+int SignPackage(const Console& console, const SignPackageArgs& a, const std::string& exampleDir) {
+    std::string signingKey, publicHalf, error;
+    if (!ReadSigningKeyFile(a.key, signingKey, error) ||
+        !PublicHalfOfSigningKey(signingKey, publicHalf)) {
+        return console.Fail(error.empty() ? a.key + " holds no package signing key" : error);
+    }
+    const std::string eif = a.folder + "/Setup.eif";
+    std::string bytes, keyPath, keyHex, plaintext;
+    if (!ReadBytes(eif, bytes)) return console.Fail("cannot read " + eif);
+    if (!LoadKey(console, a.privateKey, exampleDir, KeyKind::Private, keyPath, keyHex))
+        return kExitFindings;
+    if (!Decrypt(bytes, keyHex, keyPath, plaintext, error)) return console.Fail(eif + ": " + error);
+
+    std::vector<std::string> errors;
+    const std::vector<SignedFile> files = ListPackageFiles(a.folder, AnsiToWide(plaintext), errors);
+    for (const std::string& line : errors)
+        console.err << "eifpack: " << a.folder << ": " << line << "\n";
+    if (!errors.empty()) return console.Fail("nothing signed; Setup.sig not written");
+
+    std::string text;
+    if (!WritePackageSignature(files, signingKey, text))
+        return console.Fail("signing failed; Setup.sig not written");
+    const std::string output = a.folder + "/" + kPackageSignatureFileName;
+    if (!WriteFile(output, text, 0644, true)) return console.Fail("cannot write " + output);
+    console.out << "signed " << files.size() << " files of " << a.folder << " into " << output
+                << "\nverification key of this signature: " << publicHalf << "\n";
+    return kExitFine;
+}
+
 struct LanguageArgs {
     std::string file, reference;
 };
@@ -297,8 +358,9 @@ int CheckLanguage(const Console& console, const LanguageArgs& a) {
 int RunEifpack(const std::vector<std::string>& args, const EifpackSettings& settings,
                std::ostream& out, std::ostream& err) {
     const Console console{out, err};
-    CLI::App app{"Makes key pairs, packs and checks Setup.eif and checks language files.",
-                 "eifpack"};
+    CLI::App app{
+        "Makes key pairs, packs and checks Setup.eif, checks language files and signs packages.",
+        "eifpack"};
     app.set_version_flag("--version", "eifpack " + settings.version);
     app.require_subcommand(1);
     app.footer(kExitCodes);
@@ -355,8 +417,33 @@ int RunEifpack(const std::vector<std::string>& args, const EifpackSettings& sett
     languageCommand->add_option("--reference", language.reference,
                                 "another language's file that must give the same lines");
 
-    for (CLI::App* command :
-         {keygenCommand, packCommand, unpackCommand, checkCommand, languageCommand})
+    PackageKeygenArgs packageKeygen;
+    CLI::App* packageKeygenCommand = app.add_subcommand(
+        "package-keygen", "Make a new Ed25519 key pair that signs packages (Setup.sig).");
+    packageKeygenCommand
+        ->add_option("PRIVATE_OUT", packageKeygen.privateOut,
+                     "package signing key file to write (mode 0600; never put into Setup.exe)")
+        ->required();
+    packageKeygenCommand
+        ->add_option("PUBLIC_OUT", packageKeygen.publicOut,
+                     "package verification key file to write (Setup.exe is built with it)")
+        ->required();
+
+    SignPackageArgs signPackage;
+    CLI::App* signPackageCommand = app.add_subcommand(
+        "sign-package",
+        "Write DIR/Setup.sig: the SHA-256 of Setup.eif, the language files, the screenshot and "
+        "every application and data file the description lists, signed.");
+    signPackageCommand->add_option("DIR", signPackage.folder, "the package folder")->required();
+    signPackageCommand
+        ->add_option("--key", signPackage.key, "package signing key file (package-keygen)")
+        ->required();
+    signPackageCommand->add_option("--private-key", signPackage.privateKey,
+                                   "private key file for Setup.eif (default: the repository's "
+                                   "example key, named when used)");
+
+    for (CLI::App* command : {keygenCommand, packCommand, unpackCommand, checkCommand,
+                              languageCommand, packageKeygenCommand, signPackageCommand})
         command->footer(kExitCodes);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -375,8 +462,8 @@ int RunEifpack(const std::vector<std::string>& args, const EifpackSettings& sett
                 known = known || command->get_name() == args[0];
             if (!known) {
                 return console.Usage("unknown command \"" + args[0] +
-                                     "\"; the commands are keygen, pack, unpack, check and "
-                                     "check-language");
+                                     "\"; the commands are keygen, pack, unpack, check, "
+                                     "check-language, package-keygen and sign-package");
             }
         }
         return console.Usage(e.what());
@@ -386,5 +473,8 @@ int RunEifpack(const std::vector<std::string>& args, const EifpackSettings& sett
     if (packCommand->parsed()) return Pack(console, pack, settings.exampleKeysDir);
     if (unpackCommand->parsed()) return Unpack(console, unpack, settings.exampleKeysDir);
     if (checkCommand->parsed()) return Check(console, check, settings.exampleKeysDir);
+    if (packageKeygenCommand->parsed()) return PackageKeyGen(console, packageKeygen);
+    if (signPackageCommand->parsed())
+        return SignPackage(console, signPackage, settings.exampleKeysDir);
     return CheckLanguage(console, language);
 }
