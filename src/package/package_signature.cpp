@@ -51,8 +51,10 @@ bool IsHashHex(const std::string& hex) {
     return FromHex(hex, CryptoPP::SHA256::DIGESTSIZE, ignored);
 }
 
+// Windows drops a level's trailing dots and spaces, so such a name would be checked as
+// one file and opened as another; a leading space is as confusing.
 bool IsValidLevel(const std::string& level) {
-    return !level.empty() && level != "." && level != "..";
+    return !level.empty() && level.front() != ' ' && level.back() != ' ' && level.back() != '.';
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 //   signature <128 lower-case hex digits>            Ed25519 over every byte before it
 //
 // Names are relative to the package folder, in UTF-8, with "/" between folder levels;
-// no empty level, no "." or "..", no drive or leading "/", no backslash or control
-// character. Portable (Crypto++); every Crypto++ exception is caught in here.
+// no empty level, none beginning with a space or ending with a space or a dot (so no
+// "." or ".."), no drive or leading "/", no backslash or control character. Portable (Crypto++); every Crypto++ exception is caught in here.
 #pragma once
 
 #include <cstddef>

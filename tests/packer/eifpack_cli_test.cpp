@@ -92,7 +92,7 @@ TEST(EifpackPack, ErrorsStopPackUnlessForcedWarningsDoNot) {
     EifpackRun run = RunTool({"pack", "--public-key", key, scratch / "no-end.txt", out});
     EXPECT_EQ(run.code, 1);
     EXPECT_FALSE(FileExists(out));
-    EXPECT_TRUE(Contains(run.err, scratch / "no-end.txt" + ":80: error: no key [End]")) << run.err;
+    EXPECT_TRUE(Contains(run.err, scratch / "no-end.txt" + ":81: error: no key [End]")) << run.err;
     EXPECT_TRUE(Contains(run.err, "nothing written (--force packs it anyway)")) << run.err;
 
     // An empty text is an error too.
@@ -112,7 +112,7 @@ TEST(EifpackPack, ErrorsStopPackUnlessForcedWarningsDoNot) {
     WriteText(scratch / "warning.txt", ExampleWith("NoModify=1", "NoModify=one"));
     run = RunTool({"pack", "--public-key", key, scratch / "warning.txt", scratch / "w.eif"});
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_TRUE(Contains(run.err, ":75: warning: REG_DWORD data \"one\"")) << run.err;
+    EXPECT_TRUE(Contains(run.err, ":76: warning: REG_DWORD data \"one\"")) << run.err;
     EXPECT_TRUE(FileExists(scratch / "w.eif"));
 }
 

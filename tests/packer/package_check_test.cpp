@@ -56,7 +56,7 @@ TEST(PackageCheck, BrokenCopiesAreNamed) {
          "Setup.eif:61: error: the entry \"Samples\" is a folder"},
         {"a missing data file", example,
          [](const std::string& p) { std::remove((p + "/Example Notes.txt").c_str()); },
-         "Setup.eif:66: error: the file \"Example Notes.txt\" is not in"},
+         "Setup.eif:67: error: the file \"Example Notes.txt\" is not in"},
         {"a screenshot that is no picture", example,
          [](const std::string& p) { WriteText(p + "/screenshot.bmp", "BM but nothing else"); },
          "screenshot.bmp: error: the setup cannot show this screenshot"},
@@ -90,11 +90,11 @@ TEST(PackageCheck, BrokenCopiesAreNamed) {
          "Text - German.csv:6: error: line 5 has a text here but none in the reference"},
         {"an uninstall entry without DisplayName",
          ExampleWith("REG_SZ:DisplayName=$Application title$\n", ""), none,
-         "Setup.eif:69: error: the uninstall entry writes no DisplayName"},
+         "Setup.eif:70: error: the uninstall entry writes no DisplayName"},
         {"a registry root that is no root",
          ExampleWith("HKEY_CURRENT_USER\\Software\\Microsoft",
                      "HKEY_CURRENT_USERS\\Software\\Microsoft"),
-         none, "Setup.eif:69: error: \"HKEY_CURRENT_USERS\" is not a registry root"},
+         none, "Setup.eif:70: error: \"HKEY_CURRENT_USERS\" is not a registry root"},
     };
     for (const BrokenCase& c : cases) {
         ScratchFolder scratch;

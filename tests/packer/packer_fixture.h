@@ -38,5 +38,6 @@ std::string ExampleFile(const std::string& name);
 
 // The example's package as a vendor ships it, in the new folder `folder`: its files,
 // stand-ins for the two programs, and Setup.eif packed (even with errors) from
-// `description` with the example's public key. The text is left beside the folder.
+// `description` with the example's public key, and Setup.sig signed with the example's
+// package signing key when the description allows. The text is left beside the folder.
 bool AssemblePackage(const std::string& folder, const std::string& description);
