@@ -23,8 +23,8 @@ const wchar_t kReaderKey[] = L"Software\\Adobe\\Acrobat Reader";
 // Wine's per-program settings: "Version" picks the Windows version Setup.exe is told.
 const wchar_t kWineSetupDefaultsKey[] = L"Software\\Wine\\AppDefaults\\Setup.exe";
 const wchar_t kReaderInstaller[] = L"Reader\\AdbeRdr_en_US.exe";  // "Acrobat Filename"
-// Entries of the example: 8 application entries (one "-"), 1 data entry.
-constexpr int kProgressEnd = 2 * (8 + 1);
+// Entries of the example: 9 application entries (one "-"), 1 data entry.
+constexpr int kProgressEnd = 2 * (9 + 1);
 
 std::wstring Upper(std::wstring text) {
     for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
@@ -278,10 +278,10 @@ TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
     // The application entries, the folder entry with its files; the "-" entry is not there.
     EXPECT_EQ(FolderEntries(installFolder_),
               (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif",
-                                         L"Setup.exe", L"Text - English.csv", L"Text - German.csv",
-                                         L"screenshot.bmp"}));
+                                         L"Setup.exe", L"Setup.sig", L"Text - English.csv",
+                                         L"Text - German.csv", L"screenshot.bmp"}));
     for (const wchar_t* name :
-         {L"Setup.exe", L"ExampleViewer.exe", L"Setup.eif", L"Text - German.csv"}) {
+         {L"Setup.exe", L"ExampleViewer.exe", L"Setup.eif", L"Setup.sig", L"Text - German.csv"}) {
         EXPECT_TRUE(SameBytes(copy.Path(name), Installed(name))) << Narrow(name);
     }
     EXPECT_EQ(FolderEntries(Installed(L"Samples")),

@@ -19,14 +19,10 @@ const wchar_t kPendingRenames[] = L"PendingFileRenameOperations";
 const wchar_t kViewerWindowClass[] = L"ExampleViewerWindow";
 
 // What the example's installation puts into its folder and program group.
-const wchar_t* const kInstalledFiles[] = {L"Setup.exe",
-                                          L"ExampleViewer.exe",
-                                          L"Setup.eif",
-                                          L"screenshot.bmp",
-                                          L"Text - English.csv",
-                                          L"Text - German.csv",
-                                          L"Samples\\Sample 1.txt",
-                                          L"Samples\\Sample 2.txt"};
+const wchar_t* const kInstalledFiles[] = {
+    L"Setup.exe",         L"ExampleViewer.exe",     L"Setup.eif",
+    L"Setup.sig",         L"screenshot.bmp",        L"Text - English.csv",
+    L"Text - German.csv", L"Samples\\Sample 1.txt", L"Samples\\Sample 2.txt"};
 const wchar_t* const kProgramGroupShortcuts[] = {L"Uninstall Example Viewer.lnk",
                                                  L"Example Viewer.lnk"};
 const wchar_t kDesktopShortcut[] = L"Example Viewer.lnk";

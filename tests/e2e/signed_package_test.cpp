@@ -1,0 +1,282 @@
+// A program built with a package verification key against the example package and its
+// damaged copies: a good package installs; a Setup.sig that is missing or signed by
+// another key, and a changed Setup.eif, end at start with the fixed description message;
+// a changed language file counts as one that cannot be read; a changed screenshot is not
+// shown; a changed, unlisted or added application file stops the install with line 330
+// before anything is written. Each time the registry and Program Files are as before.
+#include <objbase.h>
+
+#include <functional>
+
+#include "harness/e2e_test.h"
+#include "package/package_signature.h"
+#include "ui/resource.h"
+
+namespace e2e {
+namespace {
+
+const wchar_t kShellFoldersKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t kLanguageFailure[] = L"Error: Failed to load the language file.";
+const wchar_t kDescriptionFailure[] = L"Error opening the setup ini file.\nTerminating the setup.";
+constexpr size_t kCopyStopped = 330;
+constexpr size_t kOfferReaderDownload = 333;
+constexpr size_t kCompleted = 338;
+
+std::vector<unsigned char> Bytes(const std::string& text) {
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+std::string KeyHex(const wchar_t* name) {
+    std::string text;
+    EXPECT_TRUE(ReadBytes(Join(SETUP_KEYS_FOLDER, name), text)) << Narrow(name);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// How a case changes the copy's signed list before it is signed again.
+using ListChange = std::function<void(std::vector<SignedFile>&)>;
+
+// The copy, with the verifying program as its Setup.exe, and Setup.sig listing it: the
+// example's list with the program's hash, changed by `change`, signed with `signingKey`.
+bool MakeVerifyingPackage(const PackageCopy& copy, const ListChange& change,
+                          const std::string& signingKey) {
+    std::string program, signature;
+    if (!ReadBytes(SETUP_VERIFYING_PROGRAM, program) ||
+        !ReadBytes(copy.Path(L"Setup.sig"), signature) || !copy.WriteFile(L"Setup.exe", program)) {
+        return false;
+    }
+    std::vector<SignedFile> files;
+    if (ReadPackageSignature(Bytes(signature), KeyHex(L"package-verification-key.hex"), files) !=
+        PackageSignatureRead::Valid) {
+        return false;
+    }
+    for (SignedFile& file : files) {
+        if (file.name == "Setup.exe") file.sha256Hex = Sha256Hex(Bytes(program));
+    }
+    if (change) change(files);
+    std::string text;
+    return WritePackageSignature(files, signingKey, text) && copy.WriteFile(L"Setup.sig", text);
+}
+
+// One byte of the copy's file, its lowest bit flipped.
+bool FlipByte(const PackageCopy& copy, const std::wstring& name, size_t at) {
+    std::string bytes;
+    if (!ReadBytes(copy.Path(name), bytes) || bytes.size() <= at) return false;
+    bytes[at] = static_cast<char>(bytes[at] ^ 1);
+    return copy.WriteFile(name, bytes);
+}
+
+class SignedPackageTest : public SetupTest {
+protected:
+    SignedPackageTest()
+        : sandbox_(Join(TempFolder(), L"signed-package-e2e")),
+          shellFolders_({{L"Desktop", Join(sandbox_, L"Desktop")},
+                         {L"Personal", Join(sandbox_, L"Documents")}}) {}
+
+    void SetUp() override {
+        SetupTest::SetUp();
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        ASSERT_TRUE(shellFolders_.Ok());
+        ASSERT_TRUE(
+            ReadRegistryString(HKEY_CURRENT_USER, kShellFoldersKey, L"Programs", programs_));
+        installFolder_ = Join(ProgramFilesFolder(), kInstallFolderName);
+        programGroup_ = Join(programs_, kVersionedTitle);
+        RemoveLeftovers();
+        ASSERT_TRUE(CreateFolderTree(Join(sandbox_, L"Desktop")) &&
+                    CreateFolderTree(Join(sandbox_, L"Documents")));
+    }
+
+    void TearDown() override {
+        RemoveLeftovers();
+        CoUninitialize();
+        SetupTest::TearDown();
+    }
+
+    void RemoveLeftovers() {
+        EXPECT_TRUE(RemoveFolderTree(installFolder_));
+        EXPECT_TRUE(RemoveFolderTree(programGroup_));
+        EXPECT_TRUE(RemoveFolderTree(sandbox_));
+    }
+
+    // Nothing of the installation anywhere: as before the program started.
+    void ExpectNothingInstalled() {
+        EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
+        EXPECT_FALSE(FolderExists(installFolder_));
+        EXPECT_FALSE(FolderExists(programGroup_));
+        EXPECT_FALSE(FileExists(Join(Join(sandbox_, L"Desktop"), L"Example Viewer.lnk")));
+        EXPECT_FALSE(FolderExists(Join(Join(sandbox_, L"Documents"), L"Example Viewer")));
+    }
+
+    // The program's dialog, with Install clicked once it may be.
+    HWND StartAndInstall(Process& setup, const PackageCopy& copy) {
+        Start(setup, copy);
+        const HWND dialog = Dialog(setup);
+        if (!dialog) return nullptr;
+        EXPECT_TRUE(WaitUntil([&] { return ControlEnabled(dialog, IDC_INSTALL); }));
+        EXPECT_TRUE(Click(dialog, IDC_DESKTOP_ICONS) && Click(dialog, IDC_START_AFTER_INSTALL));
+        EXPECT_TRUE(WaitUntil([&] {
+            return CheckState(dialog, IDC_DESKTOP_ICONS) == BST_UNCHECKED &&
+                   CheckState(dialog, IDC_START_AFTER_INSTALL) == BST_UNCHECKED;
+        }));
+        EXPECT_TRUE(Click(dialog, IDC_INSTALL));
+        return dialog;
+    }
+
+    std::wstring sandbox_;
+    ScopedShellFolders shellFolders_;
+    std::wstring programs_;
+    std::wstring installFolder_;
+    std::wstring programGroup_;
+};
+
+TEST_F(SignedPackageTest, GoodPackageInstalls) {
+    PackageCopy copy(L"signed-good");
+    ASSERT_TRUE(MakeVerifyingPackage(copy, nullptr, KeyHex(L"package-signing-key.hex")));
+    const std::vector<std::wstring> lines = ReadLanguageLines(copy.Path(L"Text - English.csv"));
+    ASSERT_GT(lines.size(), kCompleted);
+
+    Process setup;
+    const HWND dialog = StartAndInstall(setup, copy);
+    ASSERT_NE(dialog, nullptr);
+    // The screenshot, checked against its hash, is shown.
+    EXPECT_NE(SendMessageW(Control(dialog, IDC_SCREENSHOT), STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    ExpectMessageBox(setup.Id(), dialog, {lines[kOfferReaderDownload], kVersionedTitle}, IDNO);
+    ExpectMessageBox(setup.Id(), dialog, {lines[kCompleted], kVersionedTitle}, IDOK);
+    EXPECT_EQ(ExitCode(setup), 1u);
+
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
+    for (const wchar_t* name : {L"Setup.exe", L"Setup.sig", L"Setup.eif", L"ExampleViewer.exe",
+                                L"Samples\\Sample 2.txt"}) {
+        std::string original, installed;
+        EXPECT_TRUE(ReadBytes(copy.Path(name), original) &&
+                    ReadBytes(Join(installFolder_, name), installed) && original == installed)
+            << Narrow(name);
+    }
+}
+
+// Refused before the description is read: one fixed message, nothing else is done, not
+// even the remembered language is written.
+TEST_F(SignedPackageTest, PackagesRefusedAtStart) {
+    const std::string signingKey = KeyHex(L"package-signing-key.hex");
+    std::string otherKey, otherPublic;
+    ASSERT_TRUE(MakePackageSigningKeys(otherKey, otherPublic));
+    const struct {
+        const char* what;
+        std::string key;
+        std::function<bool(const PackageCopy&)> damage;
+    } cases[] = {
+        {"Setup.sig missing", signingKey,
+         [](const PackageCopy& copy) { return copy.RemoveFile(L"Setup.sig"); }},
+        {"Setup.sig signed with another key", otherKey, nullptr},
+        {"Setup.sig with a changed hash", signingKey,
+         [](const PackageCopy& copy) { return FlipByte(copy, L"Setup.sig", 40); }},
+        {"one byte of Setup.eif flipped", signingKey,
+         [](const PackageCopy& copy) { return FlipByte(copy, L"Setup.eif", 100); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackageCopy copy(L"signed-refused-at-start");
+        ASSERT_TRUE(MakeVerifyingPackage(copy, nullptr, c.key));
+        if (c.damage) {
+            ASSERT_TRUE(c.damage(copy));
+        }
+        Process setup;
+        Start(setup, copy);
+        ASSERT_NE(ExpectMessageBox(setup.Id(), nullptr, {kDescriptionFailure, kAppCaption}),
+                  nullptr);
+        EXPECT_EQ(ExitCode(setup), 1u);
+        EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kSettingsKey));
+        ExpectNothingInstalled();
+    }
+}
+
+// A language file that differs from its hash is one that cannot be read: its message,
+// the default language tried (the same file), the message again, and the program ends.
+TEST_F(SignedPackageTest, ChangedLanguageFileCannotBeRead) {
+    PackageCopy copy(L"signed-language");
+    ASSERT_TRUE(MakeVerifyingPackage(copy, nullptr, KeyHex(L"package-signing-key.hex")));
+    ASSERT_TRUE(FlipByte(copy, L"Text - English.csv", 200));
+    Process setup;
+    Start(setup, copy);
+    ASSERT_NE(ExpectMessageBox(setup.Id(), nullptr, {kLanguageFailure}), nullptr);
+    ASSERT_NE(ExpectMessageBox(setup.Id(), nullptr, {kLanguageFailure}), nullptr);
+    EXPECT_EQ(ExitCode(setup), 1u);
+    ExpectNothingInstalled();
+}
+
+// Files the install copies: checked after the running check, before anything is written.
+TEST_F(SignedPackageTest, InstallStopsAtAFileThatDoesNotMatch) {
+    const std::string signingKey = KeyHex(L"package-signing-key.hex");
+    const auto unlist = [](const std::string& name) {
+        return [name](std::vector<SignedFile>& files) {
+            for (auto it = files.begin(); it != files.end(); ++it) {
+                if (it->name == name) {
+                    files.erase(it);
+                    return;
+                }
+            }
+        };
+    };
+    const struct {
+        const char* what;
+        ListChange change;
+        std::function<bool(const PackageCopy&)> damage;
+        std::wstring path;  // named after line 330
+        bool screenshotShown;
+    } cases[] = {
+        {"one byte of an application file flipped", nullptr,
+         [](const PackageCopy& copy) { return FlipByte(copy, L"ExampleViewer.exe", 1000); },
+         L"ExampleViewer.exe", true},
+        {"one byte of the screenshot flipped", nullptr,
+         [](const PackageCopy& copy) { return FlipByte(copy, L"screenshot.bmp", 2000); },
+         L"screenshot.bmp", false},
+        {"a listed data file missing from Setup.sig", unlist("Example Notes.txt"), nullptr,
+         L"Example Notes.txt", true},
+        {"a file added to a listed folder", nullptr,
+         [](const PackageCopy& copy) { return copy.WriteFile(L"Samples\\Extra.txt", "extra"); },
+         L"Samples\\Extra.txt", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackageCopy copy(L"signed-refused-at-install");
+        ASSERT_TRUE(MakeVerifyingPackage(copy, c.change, signingKey));
+        if (c.damage) {
+            ASSERT_TRUE(c.damage(copy));
+        }
+        const std::vector<std::wstring> lines = ReadLanguageLines(copy.Path(L"Text - English.csv"));
+        ASSERT_GT(lines.size(), kCopyStopped);
+
+        Process setup;
+        const HWND dialog = StartAndInstall(setup, copy);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(SendMessageW(Control(dialog, IDC_SCREENSHOT), STM_GETIMAGE, IMAGE_BITMAP, 0) != 0,
+                  c.screenshotShown);
+        ExpectMessageBox(setup.Id(), dialog,
+                         {lines[kCopyStopped] + L" " + c.path,
+                          kVersionedTitle,
+                          MessageIcon::Exclamation,
+                          {IDOK}});
+        EXPECT_EQ(ExitCode(setup), 1u);
+        ExpectNothingInstalled();
+        // The program's own setting, written at every start, is all there is.
+        EXPECT_EQ(RememberedLanguage(), L"English");
+    }
+}
+
+// Without a key the program reads no Setup.sig at all: a broken one changes nothing.
+TEST_F(SignedPackageTest, ProgramWithoutKeyIgnoresSetupSig) {
+    PackageCopy copy(L"signed-ignored");
+    ASSERT_TRUE(copy.WriteFile(L"Setup.sig", "not a list"));
+    ASSERT_TRUE(FlipByte(copy, L"screenshot.bmp", 2000));
+    Process setup;
+    Start(setup, copy);
+    const HWND dialog = Dialog(setup);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(SendMessageW(Control(dialog, IDC_SCREENSHOT), STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    ASSERT_TRUE(PressEscape(dialog));
+    EXPECT_EQ(ExitCode(setup), 2u);
+}
+
+}  // namespace
+}  // namespace e2e
