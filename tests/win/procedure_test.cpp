@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "install/install_procedure.h"
 #include "language/language_lines.h"
+#include "package/package_signature.h"
 #include "test_support/files.h"
 #include "test_support/registry.h"
 #include "uninstall/uninstall_procedure.h"
@@ -120,6 +124,83 @@ TEST_F(ProcedureTest, InstallStopsWithTheLineOfItsMessage) {
         EXPECT_FALSE(test_support::RegistryKeyExists(HKEY_CURRENT_USER, kTestKey));
         EXPECT_FALSE(test_support::FolderExists(folder_));
     }
+}
+
+// A signed package: the install checks every file before it writes anything, and each
+// copy again after copying. The front end's wait after the first copy stands for
+// whatever may change a source file in between.
+class ChangingUi : public RecordingUi {
+public:
+    std::function<void()> onFirstWait;
+    void Wait(std::uint32_t milliseconds) override {
+        RecordingUi::Wait(milliseconds);
+        if (onFirstWait) std::exchange(onFirstWait, nullptr)();
+    }
+};
+
+TEST_F(ProcedureTest, SignedInstallChecksFilesBeforeAndCopiesAfter) {
+    const std::wstring source = test_support::Join(test_support::TempFolder(), L"procedure-source");
+    test_support::RemoveFolderTree(source);
+    ASSERT_TRUE(test_support::CreateFolderTree(source));
+    ASSERT_TRUE(test_support::WriteBytes(test_support::Join(source, L"a.txt"), "first"));
+    ASSERT_TRUE(test_support::WriteBytes(test_support::Join(source, L"b.txt"), "second"));
+    const auto hash = [](const std::string& text) {
+        return Sha256Hex(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    };
+    const SignedPackage package({{"a.txt", hash("first")}, {"b.txt", hash("second")}}, "");
+    // Entries are relative to the current folder, as the setup's own folder is then.
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(source.c_str()));
+
+    struct Case {
+        const char* name;
+        bool changeBeforeRun;  // else after the first copy
+        std::vector<std::wstring> installed;
+    };
+    const Case cases[] = {
+        {"changed before the install", true, {}},
+        {"changed between the check and its copy", false, {L"a.txt"}},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        test_support::RemoveFolderTree(folder_);
+        test_support::DeleteRegistryTree(HKEY_CURRENT_USER, kTestKey);
+        ASSERT_TRUE(test_support::WriteBytes(test_support::Join(source, L"b.txt"), "second"));
+        std::wstring text = Description(folder_, L"REG_SZ");
+        text.insert(text.find(L"[End]"), L"[Application files]\na.txt\nb.txt\n");
+        InstallInputs inputs;
+        ASSERT_TRUE(inputs.description.LoadText(text));
+        inputs.system = SupportedComputer();
+        inputs.installFolder = folder_;
+        inputs.package = package;
+        const auto change = [&] {
+            test_support::WriteBytes(test_support::Join(source, L"b.txt"), "changed");
+        };
+        ChangingUi ui;
+        if (item.changeBeforeRun) {
+            change();
+        } else {
+            ui.onFirstWait = change;
+        }
+        const ProcedureOutcome outcome = InstallProcedure(std::move(inputs), ui).Run();
+
+        EXPECT_EQ(outcome.stopLine, line::kCopyFailed);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, L"line 330 b.txt");
+        // Stopped before anything was written, or with the differing copy deleted.
+        EXPECT_EQ(test_support::RegistryKeyExists(HKEY_CURRENT_USER, kTestKey),
+                  !item.changeBeforeRun);
+        EXPECT_EQ(test_support::FolderExists(folder_), !item.changeBeforeRun);
+        for (const wchar_t* name : {L"a.txt", L"b.txt"}) {
+            const bool expected = std::find(item.installed.begin(), item.installed.end(),
+                                            std::wstring(name)) != item.installed.end();
+            EXPECT_EQ(test_support::FileExists(test_support::Join(folder_, name)), expected)
+                << (name == std::wstring(L"a.txt") ? "a.txt" : "b.txt");
+        }
+    }
+    SetCurrentDirectoryW(previous);
+    test_support::RemoveFolderTree(source);
 }
 
 // The second uninstall phase refuses a folder it must not work in, with one message, and
