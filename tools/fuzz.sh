@@ -15,7 +15,7 @@ state="${SETUP_FUZZ_STATE:-${XDG_CACHE_HOME:-$HOME/.cache}/varore-setup/fuzz}"
 seconds="${1:-60}"
 shift || true
 all_targets=(command_line_fuzz language_file_fuzz description_text_fuzz description_file_fuzz
-             description_blocks_fuzz packer_check_fuzz)
+             description_blocks_fuzz packer_check_fuzz package_signature_fuzz)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 
@@ -37,7 +37,7 @@ for target in "${targets[@]}"; do
   # by about a kilobyte an execution until the RSS limit ends the run. Two frames (the
   # allocation and its caller) stay meaningful and keep the store bounded.
   case "$target" in
-    description_file_fuzz | description_blocks_fuzz) malloc_context=2 ;;
+    description_file_fuzz | description_blocks_fuzz | package_signature_fuzz) malloc_context=2 ;;
     *) malloc_context=30 ;;
   esac
   start=$(date +%s)
