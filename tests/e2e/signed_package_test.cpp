@@ -6,11 +6,9 @@
 // before anything is written. Each time the registry and Program Files are as before.
 #include <objbase.h>
 
-#include <functional>
-
 #include "harness/e2e_test.h"
-#include "package/package_signature.h"
 #include "ui/resource.h"
+#include "verifying_package.h"
 
 namespace e2e {
 namespace {
@@ -22,50 +20,6 @@ const wchar_t kDescriptionFailure[] = L"Error opening the setup ini file.\nTermi
 constexpr size_t kCopyStopped = 330;
 constexpr size_t kOfferReaderDownload = 333;
 constexpr size_t kCompleted = 338;
-
-std::vector<unsigned char> Bytes(const std::string& text) {
-    return std::vector<unsigned char>(text.begin(), text.end());
-}
-
-std::string KeyHex(const wchar_t* name) {
-    std::string text;
-    EXPECT_TRUE(ReadBytes(Join(SETUP_KEYS_FOLDER, name), text)) << Narrow(name);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
-// How a case changes the copy's signed list before it is signed again.
-using ListChange = std::function<void(std::vector<SignedFile>&)>;
-
-// The copy, with the verifying program as its Setup.exe, and Setup.sig listing it: the
-// example's list with the program's hash, changed by `change`, signed with `signingKey`.
-bool MakeVerifyingPackage(const PackageCopy& copy, const ListChange& change,
-                          const std::string& signingKey) {
-    std::string program, signature;
-    if (!ReadBytes(SETUP_VERIFYING_PROGRAM, program) ||
-        !ReadBytes(copy.Path(L"Setup.sig"), signature) || !copy.WriteFile(L"Setup.exe", program)) {
-        return false;
-    }
-    std::vector<SignedFile> files;
-    if (ReadPackageSignature(Bytes(signature), KeyHex(L"package-verification-key.hex"), files) !=
-        PackageSignatureRead::Valid) {
-        return false;
-    }
-    for (SignedFile& file : files) {
-        if (file.name == "Setup.exe") file.sha256Hex = Sha256Hex(Bytes(program));
-    }
-    if (change) change(files);
-    std::string text;
-    return WritePackageSignature(files, signingKey, text) && copy.WriteFile(L"Setup.sig", text);
-}
-
-// One byte of the copy's file, its lowest bit flipped.
-bool FlipByte(const PackageCopy& copy, const std::wstring& name, size_t at) {
-    std::string bytes;
-    if (!ReadBytes(copy.Path(name), bytes) || bytes.size() <= at) return false;
-    bytes[at] = static_cast<char>(bytes[at] ^ 1);
-    return copy.WriteFile(name, bytes);
-}
 
 class SignedPackageTest : public SetupTest {
 protected:

@@ -10,6 +10,7 @@
 #include "harness/e2e_test.h"
 #include "hostile_input_package.h"
 #include "ui/resource.h"
+#include "verifying_package.h"
 
 namespace e2e {
 namespace {
@@ -259,6 +260,7 @@ protected:
         EXPECT_TRUE(RemoveFolderTree(programGroup_));
         for (const wchar_t* name : kTemporaryCopies) DeleteFileW(Join(TempFolder(), name).c_str());
         DeleteFileW(TempPath(L"Setup.exe").c_str());
+        DeleteFileW(TempPath(L"Setup.sig").c_str());
     }
 
     static std::wstring TempPath(const std::wstring& name) { return Join(TempFolder(), name); }
@@ -414,6 +416,29 @@ TEST_F(UninstallTest, InstallThenUninstallLeavesTheComputerAsItWas) {
         EXPECT_FALSE(FileExists(TempPath(name))) << Narrow(name);
     EXPECT_TRUE(ScheduledForDeletion(TempPath(L"Setup.exe")))
         << "not in " << Narrow(kPendingRenames);
+}
+
+// The program built with a package verification key: the installed copy checks the
+// installed Setup.sig at its start, the hand-over gives the temporary copy Setup.sig as
+// well, and the removal leaves neither behind.
+TEST_F(UninstallTest, SignedPackageUninstallsCompletely) {
+    PackageCopy package(L"uninstall-signed");
+    ASSERT_TRUE(MakeVerifyingPackage(package, nullptr, KeyHex(L"package-signing-key.hex")));
+    ASSERT_NO_FATAL_FAILURE(Install(package));
+    ASSERT_TRUE(FileExists(Installed(L"Setup.sig")));
+
+    OtherProcess firstPhase;
+    OtherProcess secondPhase;
+    HWND dialog = nullptr;
+    // The temporary copy shows its dialog only after its own Setup.sig verified.
+    ASSERT_NO_FATAL_FAILURE(StartUninstall(firstPhase, secondPhase, dialog));
+    ASSERT_NO_FATAL_FAILURE(ExpectRemovalFinished(secondPhase, dialog));
+
+    EXPECT_FALSE(FolderExists(installFolder_));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
+    EXPECT_FALSE(FileExists(TempPath(L"Setup.sig")));
+    for (const wchar_t* name : kTemporaryCopies)
+        EXPECT_FALSE(FileExists(TempPath(name))) << Narrow(name);
 }
 
 TEST_F(UninstallTest, RunningApplicationAbortLeavesEverythingInPlace) {
