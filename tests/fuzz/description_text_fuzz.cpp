@@ -1,6 +1,7 @@
 // The description text from any bytes, as Load sees it after the decryption: comment
 // stripping, placeholder expansion with folders of the fuzzer's choosing, the "End"
-// check, every accessor and every list iterator walked to its end.
+// check, every accessor and every list iterator walked to its end, the registry settings
+// also with a chosen folder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -93,6 +94,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
          more = description.GetNextUninstallRegistrySetting(type, keyPath, valueName, value)) {
         Require(++steps < bound);
     }
+    // A chosen folder changes the data of the settings, never how many there are.
+    description.SetInstallFolder(L"D:\\$Chosen$ [x]=y:z");
+    size_t chosenSteps = 0;
+    for (bool more = description.GetFirstUninstallRegistrySetting(type, keyPath, valueName, value);
+         more;
+         more = description.GetNextUninstallRegistrySetting(type, keyPath, valueName, value)) {
+        ++chosenSteps;
+    }
+    Require(chosenSteps == steps);
+    description.SetInstallFolder(L"");
     std::wstring path, shortcut;
     steps = 0;
     for (bool more = description.GetFirstApplicationFile(path, shortcut); more;

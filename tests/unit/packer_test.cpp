@@ -86,6 +86,18 @@ TEST(Packer, CheckReportsWhatWouldFailOrSurprise) {
     for (const auto& c : cases) EXPECT_TRUE(Mentions(Check(c.first), c.second)) << c.first;
 
     EXPECT_TRUE(Mentions(Check("", ""), "no key \"End\""));
+    // Descriptions the setup refuses for their placeholders, with the reason.
+    EXPECT_TRUE(Mentions(CheckDescriptionText(L"[X]\n$X$\n[End]\nEnd"), "placeholder cycle"));
+    EXPECT_TRUE(Mentions(CheckDescriptionText(L"$K$$x\n[K]a$K\n[End]\nEnd"),
+                         "lies inside the value it names"));
+    std::wstring doubling = L"[B]\n$K0$\n";
+    for (int i = 0; i < 40; ++i) {
+        doubling += L"[K" + std::to_wstring(i) + L"]$K" + std::to_wstring(i + 1) + L"$$K" +
+                    std::to_wstring(i + 1) + L"$\n";
+    }
+    const std::vector<std::string> large = CheckDescriptionText(doubling + L"[End]\nEnd");
+    EXPECT_TRUE(Mentions(large, "expanding the placeholders inserts more than"));
+    EXPECT_FALSE(Mentions(large, "no key \"End\""));
     EXPECT_TRUE(Mentions(CheckDescriptionText(L"[End]\nEnd"), "\"Application files\" is missing"));
 
     const std::pair<std::string, std::string> lists[] = {

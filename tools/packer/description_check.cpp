@@ -25,6 +25,12 @@ std::string Quote(const std::wstring& text) {
     return "\"" + WideToUtf8(text) + "\"";
 }
 
+bool Mentions(const std::vector<std::string>& findings, const std::string& part) {
+    return std::any_of(findings.begin(), findings.end(), [&](const std::string& finding) {
+        return finding.find(part) != std::string::npos;
+    });
+}
+
 bool IsFolderName(const std::wstring& name) {
     return std::any_of(std::begin(kFolderNames), std::end(kFolderNames),
                        [&](const wchar_t* folder) { return name == folder; });
@@ -92,7 +98,7 @@ void CheckPlaceholders(const SetupDescription& stripped, std::vector<std::string
             for (auto it = onPath; it != path.end(); ++it) cycle += "$" + WideToUtf8(*it) + "$ -> ";
             if (cycles.insert(key).second) {
                 findings.push_back("placeholder cycle " + cycle + "$" + WideToUtf8(key) +
-                                   "$: the repeated placeholder becomes empty text");
+                                   "$: the setup refuses this description");
             }
             return;
         }
@@ -197,8 +203,25 @@ std::vector<std::string> CheckDescriptionText(const std::wstring& plaintext) {
 
     SetupDescription description;
     if (!description.LoadText(plaintext)) {
-        findings.push_back(
-            "no key \"End\" with the value \"End\": the setup refuses this description");
+        SetupDescription expanded = stripped;
+        switch (expanded.ExpandPlaceholders()) {
+            case ExpansionOutcome::Cycle:
+                if (!Mentions(findings, "placeholder cycle")) {
+                    findings.push_back(
+                        "a placeholder lies inside the value it names (directly, or through a "
+                        "value that continues it): the setup refuses this description");
+                }
+                break;
+            case ExpansionOutcome::TooLarge:
+                findings.push_back("expanding the placeholders inserts more than " +
+                                   std::to_string(kMaxExpansionUnits) +
+                                   " characters: the setup refuses this description");
+                break;
+            case ExpansionOutcome::Expanded:
+                findings.push_back(
+                    "no key \"End\" with the value \"End\": the setup refuses this description");
+                break;
+        }
     }
     for (const wchar_t* key : kNeededKeys) {
         if (description.GetValue(key, 0).empty()) {
