@@ -8,14 +8,14 @@
 namespace {
 // The value the system's list of installed programs runs to remove a program.
 const wchar_t kUninstallValueName[] = L"UninstallString";
-const wchar_t kUninstallArgument[] = L" -uninstall";
 }  // namespace
 
 bool InstallProcedure::WriteRegistrySettings() {
     const RegistryAccess& registry = dialog_.GetRegistryAccess();
-    // No quotes around the path: the value holds the command as the setup always wrote it.
     const std::wstring uninstallCommand =
-        JoinInstallPath(installFolder_, description_.GetSetupFilename()) + kUninstallArgument;
+        BuildUninstallCommand(installFolder_, description_.GetSetupFilename());
+    // The settings take the folder actually used: the description's settings follow a
+    // chosen folder where they name "$Install Folder$".
 
     std::wstring type, keyPath, valueName, data;
     for (bool more = description_.GetFirstUninstallRegistrySetting(type, keyPath, valueName, data);

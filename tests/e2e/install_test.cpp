@@ -278,7 +278,8 @@ TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
         {L"Publisher", kPublisher},
         {L"DisplayIcon", Installed(L"ExampleViewer.exe")},
         {L"URLInfoAbout", L"www.example.com"},
-        {L"UninstallString", Installed(L"Setup.exe") + L" -uninstall"},
+        // The program's path in quotes: the system splits an unquoted one at its first blank.
+        {L"UninstallString", L"\"" + Installed(L"Setup.exe") + L"\" -uninstall"},
     };
     for (const StringValue& value : strings) {
         std::wstring data;
@@ -477,7 +478,7 @@ TEST_F(InstallTest, RegistrySettingsAreWrittenInOrderUntilAnUnknownType) {
 
     std::wstring command;
     EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", command));
-    EXPECT_EQ(Narrow(command), Narrow(installFolder_ + L"\\\\Setup.exe -uninstall"));
+    EXPECT_EQ(Narrow(command), Narrow(L"\"" + installFolder_ + L"\\\\Setup.exe\" -uninstall"));
     const struct {
         const wchar_t* name;
         DWORD number;
@@ -513,7 +514,7 @@ TEST_F(InstallTest, InstallationFolderThatCannotBeCreatedStops) {
     // The registry settings come first and stay.
     std::wstring command;
     EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", command));
-    EXPECT_EQ(Narrow(command), Narrow(blocked + L"\\Setup.exe -uninstall"));
+    EXPECT_EQ(Narrow(command), Narrow(L"\"" + blocked + L"\\Setup.exe\" -uninstall"));
     EXPECT_FALSE(FolderExists(programGroup_));
     EXPECT_TRUE(FileExists(copy.Path(L"Setup.exe")));
 }
