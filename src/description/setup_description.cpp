@@ -21,7 +21,10 @@ const wchar_t kDataFilesKey[] = L"Data files";
 }  // namespace
 
 bool SetupDescription::Load() {
-    return LoadFile(GetProgramFolder() + L"Setup.eif");
+    // Without the program's folder the name alone would be looked for in the current one.
+    const std::wstring folder = GetProgramFolder();
+    if (folder.empty()) return false;
+    return LoadFile(folder + L"Setup.eif");
 }
 
 bool SetupDescription::LoadFile(const std::wstring& path) {
@@ -139,7 +142,8 @@ std::wstring SetupDescription::GetApplicationVersionLong() const {
     return GetValue(L"Application version long", 0);
 }
 std::wstring SetupDescription::GetScreenshotPath() const {
-    return GetProgramFolder() + GetScreenshotFilename();
+    const std::wstring folder = GetProgramFolder();
+    return folder.empty() ? std::wstring() : folder + GetScreenshotFilename();
 }
 std::wstring SetupDescription::GetScreenshotFilename() const {
     return GetValue(L"Application screenshot", 0);
