@@ -14,9 +14,9 @@ bool InstallProcedure::WriteRegistrySettings() {
     const RegistryAccess& registry = dialog_.GetRegistryAccess();
     const std::wstring uninstallCommand =
         BuildUninstallCommand(installFolder_, description_.GetSetupFilename());
-    // The settings take the folder actually used: the description's settings follow a
-    // chosen folder where they name "$Install Folder$".
 
+    // Like the command, the settings name the folder actually used: where they hold
+    // "$Install Folder$", the description gives them the folder the user chose.
     std::wstring type, keyPath, valueName, data;
     for (bool more = description_.GetFirstUninstallRegistrySetting(type, keyPath, valueName, data);
          more;
