@@ -306,15 +306,17 @@ private:
             at = out_.find(L"[" + name + L"]");
         }
         if (at != kNone) {
-            const auto cached = outputItems_.find(at);
+            // Item 0 depends only on where the marker ends: markers of other names that end
+            // there share it.
+            const size_t markerEnd = at + markerLength;
+            const auto cached = outputItems_.find(markerEnd);
             if (cached != outputItems_.end()) return Span(Source::Output, cached->second);
             size_t begin = 0, end = 0;
             bool settled = true;
-            if (!FindItemZero(out_.data(), out_.size(), at + markerLength, true, begin, end,
-                              settled)) {
+            if (!FindItemZero(out_.data(), out_.size(), markerEnd, true, begin, end, settled)) {
                 return Failed(Source::Cycle);
             }
-            if (settled) outputItems_[at] = {begin, end};
+            if (settled) outputItems_[markerEnd] = {begin, end};
             return Span(Source::Output, {begin, end});
         }
 
@@ -331,12 +333,13 @@ private:
             at = input_.find(L"[" + name + L"]", inputPos_);
         }
         if (at == kNone) return Found();
-        const auto cached = inputItems_.find(at);
+        const size_t markerEnd = at + markerLength;
+        const auto cached = inputItems_.find(markerEnd);
         if (cached != inputItems_.end()) return Span(Source::Input, cached->second);
         size_t begin = 0, end = 0;
         bool settled = true;
-        FindItemZero(input_.data(), input_.size(), at + markerLength, false, begin, end, settled);
-        inputItems_[at] = {begin, end};
+        FindItemZero(input_.data(), input_.size(), markerEnd, false, begin, end, settled);
+        inputItems_[markerEnd] = {begin, end};
         return Span(Source::Input, {begin, end});
     }
 
@@ -418,11 +421,11 @@ private:
     std::vector<std::vector<size_t>> inputMarkers_;  // by name: markers in the input, in order
     const uint32_t installFolderId_ = Intern(kInstallFolderName);
 
-    std::unordered_map<size_t, std::pair<size_t, size_t>> inputItems_;
+    std::unordered_map<size_t, std::pair<size_t, size_t>> inputItems_;  // by marker end
     size_t inputPos_ = 0;
 
     std::wstring out_;
-    std::unordered_map<size_t, std::pair<size_t, size_t>> outputItems_;
+    std::unordered_map<size_t, std::pair<size_t, size_t>> outputItems_;  // by marker end
     size_t outputOpenBracket_ = kNone;
 
     std::vector<Frame> frames_;

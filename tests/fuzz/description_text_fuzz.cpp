@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../support/placeholder_rules.h"
 #include "description/ansi_text.h"
 #include "description/setup_description.h"
 
@@ -55,6 +56,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const bool loaded = description.LoadText(plaintext);
     Require(loaded == (description.GetValue(L"End", 0) == L"End"));
+
+    // Whenever the expansion succeeds, it gives the text of the rules applied one
+    // placeholder at a time (compared where those end in reasonable time).
+    FuzzedFolders expanded = description;
+    expanded.SetDescriptionText(plaintext);
+    expanded.StripComments();
+    const std::wstring stripped = expanded.GetDescriptionText();
+    if (stripped.size() <= 2000 && expanded.ExpandPlaceholders() == ExpansionOutcome::Expanded) {
+        const FolderLookup folders = [&expanded](const std::wstring& name, std::wstring& value) {
+            if (name == L"Program Files Folder") {
+                value = expanded.GetProgramFilesFolder();
+            } else if (name == L"Temp Folder") {
+                value = expanded.GetTempFolder();
+            } else if (name == L"Desktop Folder") {
+                value = expanded.GetDesktopFolder();
+            } else if (name == L"Startmenu Folder") {
+                value = expanded.GetStartMenuFolder();
+            } else {
+                return false;
+            }
+            return true;
+        };
+        std::wstring expected;
+        if (ExpandOneByOne(stripped, folders, 2000, 1 << 16, expected)) {
+            Require(expected == expanded.GetDescriptionText());
+        }
+    }
 
     for (int item = 0; item < 3; ++item) description.GetValue(L"Install Folder", item);
     description.GetValue(L"", 0);

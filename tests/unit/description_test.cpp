@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "../support/placeholder_rules.h"
 #include "app/program_folder.h"
 #include "common/text.h"
 #include "description/ansi_text.h"
@@ -107,6 +108,8 @@ TEST(SetupDescription, ExpandPlaceholdersInsertsFoldersAndKeyValues) {
         // The same key twice, and nested, is no cycle.
         {L"[A]$C$-$C$\n[C]c", L"[A]c-c\n[C]c"},
         {L"[A]$B$$B$\n[B]$C$\n[C]c", L"[A]cc\n[B]c\n[C]c"},
+        // Names with brackets: "[]" and "[]]" begin at the same "[", with values of their own.
+        {L"$$|$]$\n[]]]x", L"]]x|]x\n[]]]x"},
     };
     for (const auto& c : cases) EXPECT_EQ(Expanded(c.first), c.second) << c.first;
 
@@ -219,38 +222,6 @@ TEST(SetupDescription, LargeDescriptionsExpandEveryPlaceholder) {
               L"C:\\Program Files\\App\\" + std::wstring(20, L'f') + L"99999");
 }
 
-// The expansion as the rules state it, one placeholder at a time over the whole current
-// text; false when it has not ended within the steps given.
-bool ExpandOneByOne(std::wstring text, const FixedFolders& folders, size_t steps,
-                    std::wstring& result) {
-    const std::pair<const wchar_t*, std::wstring> folderValues[] = {
-        {L"Program Files Folder", folders.programFiles},
-        {L"Temp Folder", folders.temp},
-        {L"Desktop Folder", folders.desktop},
-        {L"Startmenu Folder", folders.startMenu},
-    };
-    size_t p = text.find(L'$');
-    while (p != std::wstring::npos) {
-        const size_t q = text.find(L'$', p + 1);
-        if (q == std::wstring::npos) break;
-        if (steps-- == 0 || text.size() > 4096) return false;
-        const std::wstring name = text.substr(p + 1, q - p - 1);
-        std::wstring value;
-        bool folder = false;
-        for (const auto& entry : folderValues) {
-            if (name == entry.first) {
-                value = entry.second;
-                folder = true;
-            }
-        }
-        if (!folder) value = WithText(text).GetValue(name, 0);
-        text.replace(p, q - p + 1, value);
-        p = text.find(L'$', p);
-    }
-    result = text;
-    return true;
-}
-
 // Texts made of the pieces that matter (markers, placeholders, line feeds, blanks, stray
 // brackets and dollar signs), expanded both ways: whenever the expansion succeeds, it gives
 // the same text as the rules applied one placeholder at a time.
@@ -292,8 +263,23 @@ TEST(SetupDescription, ExpansionAgreesWithTheRulesOnGeneratedTexts) {
         FixedFolders description = folders;
         description.SetDescriptionText(text);
         if (description.ExpandPlaceholders() != ExpansionOutcome::Expanded) continue;
+        const FolderLookup lookup = [&folders](const std::wstring& name, std::wstring& value) {
+            const std::pair<const wchar_t*, const std::wstring*> known[] = {
+                {L"Program Files Folder", &folders.programFiles},
+                {L"Temp Folder", &folders.temp},
+                {L"Desktop Folder", &folders.desktop},
+                {L"Startmenu Folder", &folders.startMenu},
+            };
+            for (const auto& entry : known) {
+                if (name == entry.first) {
+                    value = *entry.second;
+                    return true;
+                }
+            }
+            return false;
+        };
         std::wstring expected;
-        ASSERT_TRUE(ExpandOneByOne(text, folders, 10000, expected))
+        ASSERT_TRUE(ExpandOneByOne(text, lookup, 10000, 4096, expected))
             << "expanded, but the rules never end: " << WideToUtf8(text);
         ASSERT_EQ(WideToUtf8(description.GetDescriptionText()), WideToUtf8(expected))
             << WideToUtf8(text);
