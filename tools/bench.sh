@@ -9,7 +9,7 @@ build="${SETUP_BUILD_DIR:-$root/build}"
 runs="${1:-10}"
 
 cmake -S "$root" -B "$build/native" >/dev/null
-nice -n 19 cmake --build "$build/native" -j2 --target decrypt_bench expansion_bench eifpack >/dev/null
+nice -n 19 cmake --build "$build/native" -j2 --target decrypt_bench expansion_bench check_bench eifpack >/dev/null
 cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
   -DSETUP_PACKER="$build/native/tools/packer/eifpack" >/dev/null
 nice -n 19 cmake --build "$build/windows" -j2 \
@@ -24,6 +24,8 @@ echo "== Placeholder expansion: LoadText of 1 MB with 100,000 placeholders, nati
 nice -n 19 "$build/native/bench/expansion_bench" 1 100000 10
 echo "== Placeholder expansion: LoadText of 8 MB with 400,000 placeholders, native"
 nice -n 19 "$build/native/bench/expansion_bench" 8 400000 3
+echo "== eifpack check of a 1 MB description with 30,000 entries, native"
+nice -n 19 "$build/native/bench/check_bench" 30000 5
 
 # shellcheck source=tools/wine-session.sh
 source "$root/tools/wine-session.sh"

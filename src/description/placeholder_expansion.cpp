@@ -6,10 +6,11 @@
 #include <unordered_map>
 #include <utility>
 
+#include "description/description_keys.h"
+
 namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
-const wchar_t kInstallFolderName[] = L"Install Folder";
 
 bool IsSpace(wchar_t c) {
     return std::iswspace(static_cast<wint_t>(c)) != 0;
@@ -238,7 +239,7 @@ private:
         if (found.source == Source::Cycle) return ExpansionOutcome::Cycle;
         if (found.source == Source::TooLarge) return ExpansionOutcome::TooLarge;
 
-        const bool installFolder = name == kInstallFolderName;
+        const bool installFolder = name == kKeyInstallFolder;
         const size_t start = out_.size();
         size_t length = 0;
         const wchar_t* text = nullptr;
@@ -419,7 +420,7 @@ private:
     std::vector<int> openCount_;                     // by name
     std::vector<size_t> outputMarkers_;              // by name: first marker in the output
     std::vector<std::vector<size_t>> inputMarkers_;  // by name: markers in the input, in order
-    const uint32_t installFolderId_ = Intern(kInstallFolderName);
+    const uint32_t installFolderId_ = Intern(kKeyInstallFolder);
 
     std::unordered_map<size_t, std::pair<size_t, size_t>> inputItems_;  // by marker end
     size_t inputPos_ = 0;
