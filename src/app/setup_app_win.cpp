@@ -42,8 +42,10 @@ bool SetupApp::LoadPackage() {
 bool SetupApp::InitInstance() {
     RegistryAccess registry;
     SetupDescription description;
-    // A package whose list is missing, broken or signed by another key is not read at all.
-    if (!LoadPackage() || !description.Load(package_)) {
+    // Without its own folder the program reads nothing at all; with it, relative paths
+    // resolve there in every mode. A package whose list is missing, broken or signed by
+    // another key is not read at all.
+    if (!EnterProgramFolder() || !LoadPackage() || !description.Load(package_)) {
         AppMessageBox(kDescriptionFailedMessage, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }

@@ -14,5 +14,12 @@ std::wstring GetProgramPath(CutProgramPath cut) {
 }
 
 std::wstring GetProgramFolder() {
-    return FolderOfPath(GetProgramPath(CutProgramPath::IsNoPath));
+    // A path cut at the limit counts as none; no path gives no folder.
+    const std::wstring path = GetProgramPath(CutProgramPath::IsNoPath);
+    return ProgramFolderOfModulePath(path, false);
+}
+
+bool EnterProgramFolder() {
+    const std::wstring folder = GetProgramFolder();
+    return !folder.empty() && SetCurrentDirectoryW(folder.c_str()) != FALSE;
 }
