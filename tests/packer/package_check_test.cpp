@@ -36,6 +36,21 @@ TEST(PackageCheck, ExamplePackageIsClean) {
         << run.out;
 }
 
+// Setup.sig is written last: before that, the check only reminds of it.
+TEST(PackageCheck, PackageNotSignedYetIsAWarning) {
+    ScratchFolder scratch;
+    const std::string package = scratch / "package";
+    ASSERT_TRUE(AssemblePackage(package, ReadText(ExampleFile("description.txt"))));
+    ASSERT_EQ(std::remove((package + "/Setup.sig").c_str()), 0);
+    const EifpackRun run = CheckPackageFolder(package);
+    EXPECT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find(package + "/Setup.eif:63: warning: \"Setup.sig\" is not in " + package +
+                           " yet: sign the package last (eifpack sign-package)"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(package + ": 0 error(s), 1 warning(s)"), std::string::npos) << run.out;
+}
+
 TEST(PackageCheck, BrokenCopiesAreNamed) {
     namespace fs = std::filesystem;
     struct BrokenCase {

@@ -64,6 +64,12 @@ std::vector<std::string> FileNames(const std::string& folder) {
     return names;
 }
 
+bool IsPackageSignature(const std::wstring& entry) {
+    std::wstring upper = entry;
+    for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(c));
+    return upper == L"SETUP.SIG" || upper == L".\\SETUP.SIG";
+}
+
 class PackageChecker {
 public:
     PackageChecker(const std::string& folder, const std::wstring& text)
@@ -111,6 +117,11 @@ private:
                 Add(eif_, line, Severity::Error,
                     "the folder " + Quote(entry.sourcePath) + " is not in " + folder_ +
                         ": the install stops there");
+            } else if (kind == PathKind::Missing && IsPackageSignature(entry.path)) {
+                // Written last, once everything it lists is in place.
+                Add(eif_, line, Severity::Warning,
+                    "\"Setup.sig\" is not in " + folder_ +
+                        " yet: sign the package last (eifpack sign-package)");
             } else if (!entry.isFolder && kind != PathKind::File) {
                 Add(eif_, line, Severity::Error,
                     (kind == PathKind::Folder ? "the entry " + Quote(entry.path) +
