@@ -394,8 +394,8 @@ TEST_F(InstallTest, StartedInAnotherFolderInstallsCompletely) {
 
     EXPECT_EQ(FolderEntries(installFolder_),
               (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif",
-                                         L"Setup.exe", L"Text - English.csv", L"Text - German.csv",
-                                         L"screenshot.bmp"}));
+                                         L"Setup.exe", L"Setup.sig", L"Text - English.csv",
+                                         L"Text - German.csv", L"screenshot.bmp"}));
     EXPECT_EQ(FolderEntries(Installed(L"Samples")),
               (std::vector<std::wstring>{L"Sample 1.txt", L"Sample 2.txt"}));
     EXPECT_TRUE(
