@@ -8,10 +8,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${SETUP_BUILD_DIR:-$root/build}"
 runs="${1:-10}"
 
-cmake -S "$root" -B "$build/native" >/dev/null
+cd "$root"
+"$root/tools/build-cryptopp-mingw.sh"
+cmake --preset native -B "$build/native" >/dev/null
 nice -n 19 cmake --build "$build/native" -j2 --target decrypt_bench eifpack >/dev/null
-cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-  -DSETUP_PACKER="$build/native/tools/packer/eifpack" >/dev/null
+cmake --preset windows -B "$build/windows" -DSETUP_PACKER="$build/native/tools/packer/eifpack" >/dev/null
 nice -n 19 cmake --build "$build/windows" -j2 \
   --target decrypt_bench minimal_dialog bench_driver example_package >/dev/null
 
