@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace {
 struct FileCloser {
@@ -13,6 +15,29 @@ struct FileCloser {
     }
 };
 using UniqueFile = std::unique_ptr<FILE, FileCloser>;
+
+struct MemoryDcDeleter {
+    void operator()(HDC dc) const {
+        if (dc) DeleteDC(dc);
+    }
+};
+using UniqueMemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcDeleter>;
+
+// Selects an object into a device context for its own lifetime.
+class ScopedSelection {
+public:
+    ScopedSelection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+    ~ScopedSelection() {
+        if (previous_) SelectObject(dc_, previous_);
+    }
+    ScopedSelection(const ScopedSelection&) = delete;
+    ScopedSelection& operator=(const ScopedSelection&) = delete;
+    bool Ok() const { return previous_ != nullptr && previous_ != HGDI_ERROR; }
+
+private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};
 }  // namespace
 
 UniqueBitmap LoadPictureFile(const std::wstring& path) {
@@ -46,4 +71,29 @@ UniqueBitmap LoadPictureFile(const std::wstring& path) {
     return UniqueBitmap(
         static_cast<HBITMAP>(CopyImage(reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(handle)),
                                        IMAGE_BITMAP, 0, 0, LR_COPYRETURNORG)));
+}
+
+UniqueBitmap StretchBitmap(HBITMAP source, int width, int height) {
+    BITMAP size = {};
+    if (width <= 0 || height <= 0 || GetObjectW(source, sizeof size, &size) == 0) return nullptr;
+    const HDC screen = GetDC(nullptr);
+    if (!screen) return nullptr;
+    UniqueBitmap target(CreateCompatibleBitmap(screen, width, height));
+    UniqueMemoryDc from(CreateCompatibleDC(screen));
+    UniqueMemoryDc to(CreateCompatibleDC(screen));
+    ReleaseDC(nullptr, screen);
+    if (!target || !from || !to) return nullptr;
+
+    bool stretched = false;
+    {
+        const ScopedSelection fromSelection(from.get(), source);
+        const ScopedSelection toSelection(to.get(), target.get());
+        if (fromSelection.Ok() && toSelection.Ok()) {
+            SetStretchBltMode(to.get(), HALFTONE);
+            SetBrushOrgEx(to.get(), 0, 0, nullptr);  // HALFTONE needs it reset
+            stretched = StretchBlt(to.get(), 0, 0, width, height, from.get(), 0, 0, size.bmWidth,
+                                   size.bmHeight, SRCCOPY) != FALSE;
+        }
+    }
+    return stretched ? std::move(target) : nullptr;
 }

@@ -8,3 +8,7 @@
 // A bitmap copied from the picture in the file, or null when the file cannot be read
 // or holds no picture the platform knows.
 UniqueBitmap LoadPictureFile(const std::wstring& path);
+
+// A copy of the bitmap at another size, smoothed (halftone), or null when the platform
+// cannot make it.
+UniqueBitmap StretchBitmap(HBITMAP source, int width, int height);
