@@ -22,6 +22,9 @@ endif()
 if(NOT SETUP_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
   set(SETUP_SOURCE_DATE_EPOCH 0)
 endif()
+# Kept in the cache so that a check can rebuild with the very same stamp.
+set(SETUP_SOURCE_DATE_EPOCH "${SETUP_SOURCE_DATE_EPOCH}" CACHE INTERNAL
+    "PE time stamp of Setup.exe (SOURCE_DATE_EPOCH when CMake last configured)")
 
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${SETUP_SOURCE_DATE_EPOCH})
 foreach(lang C CXX)

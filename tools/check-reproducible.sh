@@ -12,10 +12,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 against=""
 if [ "${1:-}" = "--against" ]; then against="${2:?usage: check-reproducible.sh [--against DIR]}"; fi
 
-# The options that reach Setup.exe, as DIR's cache holds them.
+# The options that reach Setup.exe, as DIR's cache holds them, and its time stamp:
+# DIR was configured at some commit, and the rebuild must stamp the same time.
 options=(-DSETUP_BUILD_TESTS=OFF -DSETUP_PACKER=)
 if [ -n "$against" ]; then
   [ -f "$against/Setup.exe" ] || { echo "no Setup.exe in $against" >&2; exit 1; }
+  SOURCE_DATE_EPOCH=$(sed -n 's/^SETUP_SOURCE_DATE_EPOCH:INTERNAL=//p' "$against/CMakeCache.txt")
+  [ -n "$SOURCE_DATE_EPOCH" ] || { echo "$against was not configured with a time stamp" >&2; exit 1; }
+  export SOURCE_DATE_EPOCH
   while IFS= read -r line; do
     options+=("-D$line")
   done < <(grep -E '^(CMAKE_BUILD_TYPE|SETUP_(PRODUCT_NAME|COMPANY_NAME|VERSION|COPYRIGHT|ICON_FILE|PRIVATE_KEY_FILE)):' \
