@@ -12,8 +12,8 @@
 #include "app/remembered_language.h"
 #include "app/startup_messages.h"
 #include "language/language_loader.h"
+#include "ui/dialog_scale_win.h"
 #include "ui/resource.h"
-#include "ui/screen_dpi_win.h"
 #include "ui/setup_dialog.h"
 
 namespace {
@@ -159,14 +159,14 @@ BOOL SetupDialog::OnInitDialog() {
     return TRUE;
 }
 
-// The heights are those of 96 DPI, scaled to the screen's DPI like the dialog units of
-// the template, so the texts keep their size relative to the controls.
+// The heights are those of the layout at 96 DPI, grown with the dialog units at a
+// higher resolution, so the texts keep their size relative to the controls.
 void SetupDialog::CreateFonts() {
-    const int dpi = SystemDpi();
-    titleFont_ = MakeFont(L"Times New Roman", ScaleToDpi(40, dpi), FW_BOLD);
+    titleFont_ = MakeFont(L"Times New Roman", ScaleWithDialogUnits(GetSafeHwnd(), 40), FW_BOLD);
     SendDlgItemMessageW(GetSafeHwnd(), IDC_APPLICATION_TITLE, WM_SETFONT,
                         reinterpret_cast<WPARAM>(titleFont_.get()), 1);
-    normalFont_ = MakeFont(L"Microsoft Sans Serif", ScaleToDpi(14, dpi), FW_NORMAL);
+    normalFont_ =
+        MakeFont(L"Microsoft Sans Serif", ScaleWithDialogUnits(GetSafeHwnd(), 14), FW_NORMAL);
     for (const int control : kNormalFontControls) {
         SendDlgItemMessageW(GetSafeHwnd(), control, WM_SETFONT,
                             reinterpret_cast<WPARAM>(normalFont_.get()), 1);

@@ -1,22 +1,24 @@
 // The screenshot, centred on the picture control's template rectangle.
 #include <utility>
 
+#include "ui/dialog_scale_win.h"
 #include "ui/picture_win.h"
-#include "ui/screen_dpi_win.h"
 #include "ui/setup_dialog.h"
 
 void SetupDialog::ShowScreenshot() {
     screenshot_ = LoadPictureFile(description_.GetScreenshotPath());
     if (!screenshot_ || !picture_) return;
 
-    // The picture is made for the template's area at 96 DPI; above that it grows with
-    // the dialog units, so that it keeps its place (kept as loaded if it cannot be).
-    const int dpi = SystemDpi();
+    // The picture is made for the template's area at 96 DPI; at a higher resolution it
+    // grows with the dialog units, so that it keeps its place (as loaded if it cannot).
     BITMAP loaded = {};
-    if (dpi != kDefaultDpi && GetObjectW(screenshot_.get(), sizeof loaded, &loaded) != 0) {
-        UniqueBitmap scaled = StretchBitmap(screenshot_.get(), ScaleToDpi(loaded.bmWidth, dpi),
-                                            ScaleToDpi(loaded.bmHeight, dpi));
-        if (scaled) screenshot_ = std::move(scaled);
+    if (GetObjectW(screenshot_.get(), sizeof loaded, &loaded) != 0) {
+        const int width = ScaleWithDialogUnits(GetSafeHwnd(), loaded.bmWidth);
+        const int height = ScaleWithDialogUnits(GetSafeHwnd(), loaded.bmHeight);
+        if (width != loaded.bmWidth || height != loaded.bmHeight) {
+            UniqueBitmap scaled = StretchBitmap(screenshot_.get(), width, height);
+            if (scaled) screenshot_ = std::move(scaled);
+        }
     }
 
     BITMAP size = {};

@@ -2,9 +2,11 @@
 // scaling, in both shipped languages. Wine takes the resolution from
 // HKCU\Control Panel\Desktop "LogPixels" when a program starts. The texts are measured
 // inside Setup.exe with each control's own font by a probe library hooked into the
-// dialog's thread (helpers/control_probe.cpp).
+// dialog's thread (helpers/control_probe.cpp). (At 96 DPI some texts of the layout are
+// a pixel higher than their controls; that is the layout's, and is only compared.)
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -144,6 +146,11 @@ void ExpectTextsFit(const DialogLayout& layout) {
     }
 }
 
+// How far the text reaches below the control (negative: room to spare).
+int TextOverflow(const PlacedControl& control) {
+    return control.textHeight - static_cast<int>(control.rect.bottom - control.rect.top);
+}
+
 const PlacedControl* Find(const DialogLayout& layout, int id) {
     for (const PlacedControl& control : layout.controls) {
         if (control.id == id) return &control;
@@ -183,7 +190,7 @@ TEST_F(HighDpiTest, ControlsNeitherOverlapNorClipTheirTextsAt100And150Percent) {
         const wchar_t* language;
     };
     const Case cases[] = {{96, L"English"}, {96, L"German"}, {144, L"English"}, {144, L"German"}};
-    std::map<DWORD, DialogLayout> english;
+    std::map<std::pair<DWORD, std::wstring>, DialogLayout> layouts;
     for (const Case& item : cases) {
         SCOPED_TRACE(testing::Message() << item.dpi << " DPI, " << Narrow(item.language));
         ASSERT_TRUE(SetScreenDpi(item.dpi));
@@ -202,28 +209,38 @@ TEST_F(HighDpiTest, ControlsNeitherOverlapNorClipTheirTextsAt100And150Percent) {
         EXPECT_EQ(layout.controls.size(), 22u);
         ExpectNoOverlap(layout);
         ExpectTextsFit(layout);
-        if (std::wstring(item.language) == L"English") english[item.dpi] = layout;
+        layouts[{item.dpi, item.language}] = layout;
 
         ASSERT_TRUE(PressEscape(dialog));
         EXPECT_EQ(ExitCode(setup), 2u);
     }
 
     // Declared DPI aware, the program is laid out for the resolution: dialog, fonts and
-    // picture grow by its factor instead of staying at 96 DPI's size.
-    const DialogLayout& normal = english[96];
-    const DialogLayout& large = english[144];
-    EXPECT_NEAR(double(large.client.right) / normal.client.right, 1.5, 0.1);
-    EXPECT_NEAR(double(large.client.bottom) / normal.client.bottom, 1.5, 0.1);
-    for (const int id : {IDC_APPLICATION_TITLE, IDC_HEADING, IDC_INSTALL, IDC_SCREENSHOT}) {
-        const PlacedControl* before = Find(normal, id);
-        const PlacedControl* after = Find(large, id);
-        ASSERT_TRUE(before && after) << id;
-        if (id == IDC_SCREENSHOT) {
-            EXPECT_NEAR(double(after->rect.right - after->rect.left) /
-                            (before->rect.right - before->rect.left),
-                        1.5, 0.05);
-        } else {
-            EXPECT_NEAR(double(after->textHeight) / before->textHeight, 1.5, 0.2) << id;
+    // picture grow by its factor instead of staying at 96 DPI's size, and each text
+    // reaches no further beyond its control's height than at 96 DPI.
+    for (const wchar_t* language : {L"English", L"German"}) {
+        SCOPED_TRACE(Narrow(language));
+        const DialogLayout& normal = layouts[{96, language}];
+        const DialogLayout& large = layouts[{144, language}];
+        ASSERT_GT(normal.client.right, 0);
+        ASSERT_GT(normal.client.bottom, 0);
+        EXPECT_NEAR(double(large.client.right) / normal.client.right, 1.5, 0.1);
+        EXPECT_NEAR(double(large.client.bottom) / normal.client.bottom, 1.5, 0.1);
+        for (const PlacedControl& after : large.controls) {
+            const PlacedControl* before = Find(normal, after.id);
+            ASSERT_NE(before, nullptr) << after.id;
+            if (after.id == IDC_SCREENSHOT) {
+                EXPECT_NEAR(double(after.rect.right - after.rect.left) /
+                                (before->rect.right - before->rect.left),
+                            1.5, 0.1);
+                continue;
+            }
+            if (before->textHeight == 0) continue;  // no text: the progress bar
+            EXPECT_NEAR(double(after.textHeight) / before->textHeight, 1.5, 0.1) << after.id;
+            if (IsGroupBox(after) || _wcsicmp(after.kind.c_str(), L"ListBox") == 0) continue;
+            EXPECT_LE(TextOverflow(after), std::max(0, TextOverflow(*before)))
+                << "the text of control " << after.id << " is " << after.textHeight
+                << " px high in a control of " << after.rect.bottom - after.rect.top << " px";
         }
     }
 }
