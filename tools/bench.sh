@@ -5,7 +5,7 @@
 # Everything runs at the lowest priority, one program at a time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${SETUP_BUILD_DIR:-$root/build}"
+build=$(realpath -m "${SETUP_BUILD_DIR:-$root/build}")
 runs="${1:-10}"
 
 cd "$root"

@@ -10,7 +10,7 @@
 # totals.txt adds up the executions of every run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${SETUP_BUILD_DIR:-$root/build}/fuzz"
+build=$(realpath -m "${SETUP_BUILD_DIR:-$root/build}/fuzz")
 state="${SETUP_FUZZ_STATE:-${XDG_CACHE_HOME:-$HOME/.cache}/varore-setup/fuzz}"
 seconds="${1:-60}"
 shift || true

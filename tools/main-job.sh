@@ -10,7 +10,7 @@
 #                            SETUP_DPI=144 shows the dialog at 150 % scaling)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${SETUP_BUILD_DIR:-$root/build}"
+build=$(realpath -m "${SETUP_BUILD_DIR:-$root/build}")
 jobs=$(nproc)
 
 "$root/tools/setup-machine.sh"

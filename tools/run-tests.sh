@@ -6,7 +6,7 @@
 # SETUP_BUILD_DIR chooses the build folder (default build/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${SETUP_BUILD_DIR:-$root/build}"
+build=$(realpath -m "${SETUP_BUILD_DIR:-$root/build}")
 jobs=$(nproc)
 native_only=0
 if [ "${1:-}" = "--native-only" ]; then native_only=1; shift; fi
