@@ -16,6 +16,13 @@ struct FileCloser {
 };
 using UniqueFile = std::unique_ptr<FILE, FileCloser>;
 
+struct ScreenDcReleaser {
+    void operator()(HDC dc) const {
+        if (dc) ReleaseDC(nullptr, dc);
+    }
+};
+using UniqueScreenDc = std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcReleaser>;
+
 struct MemoryDcDeleter {
     void operator()(HDC dc) const {
         if (dc) DeleteDC(dc);
@@ -76,12 +83,11 @@ UniqueBitmap LoadPictureFile(const std::wstring& path) {
 UniqueBitmap StretchBitmap(HBITMAP source, int width, int height) {
     BITMAP size = {};
     if (width <= 0 || height <= 0 || GetObjectW(source, sizeof size, &size) == 0) return nullptr;
-    const HDC screen = GetDC(nullptr);
+    const UniqueScreenDc screen(GetDC(nullptr));
     if (!screen) return nullptr;
-    UniqueBitmap target(CreateCompatibleBitmap(screen, width, height));
-    UniqueMemoryDc from(CreateCompatibleDC(screen));
-    UniqueMemoryDc to(CreateCompatibleDC(screen));
-    ReleaseDC(nullptr, screen);
+    UniqueBitmap target(CreateCompatibleBitmap(screen.get(), width, height));
+    UniqueMemoryDc from(CreateCompatibleDC(screen.get()));
+    UniqueMemoryDc to(CreateCompatibleDC(screen.get()));
     if (!target || !from || !to) return nullptr;
 
     bool stretched = false;
