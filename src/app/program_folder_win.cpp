@@ -1,12 +1,16 @@
 #include <windows.h>
 
 #include "app/program_folder.h"
-#include "common/text.h"
 
 std::wstring GetProgramFolder() {
-    // Long paths are cut by GetModuleFileNameW; a full buffer is treated as no path.
+    // A path of MAX_PATH characters or more comes back cut and fills the buffer.
     wchar_t path[MAX_PATH + 1] = {};
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return FolderOfPath(L"");
-    return FolderOfPath(std::wstring(path, length));
+    const bool truncated = length >= MAX_PATH;
+    return ProgramFolderOfModulePath(std::wstring(path, truncated ? MAX_PATH : length), truncated);
+}
+
+bool EnterProgramFolder() {
+    const std::wstring folder = GetProgramFolder();
+    return !folder.empty() && SetCurrentDirectoryW(folder.c_str()) != FALSE;
 }

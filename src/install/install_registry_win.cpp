@@ -8,15 +8,15 @@
 namespace {
 // The value the system's list of installed programs runs to remove a program.
 const wchar_t kUninstallValueName[] = L"UninstallString";
-const wchar_t kUninstallArgument[] = L" -uninstall";
 }  // namespace
 
 bool InstallProcedure::WriteRegistrySettings() {
     const RegistryAccess& registry = dialog_.GetRegistryAccess();
-    // No quotes around the path: the value holds the command as the setup always wrote it.
     const std::wstring uninstallCommand =
-        JoinInstallPath(installFolder_, description_.GetSetupFilename()) + kUninstallArgument;
+        BuildUninstallCommand(installFolder_, description_.GetSetupFilename());
 
+    // Like the command, the settings name the folder actually used: where they hold
+    // "$Install Folder$", the description gives them the folder the user chose.
     std::wstring type, keyPath, valueName, data;
     for (bool more = description_.GetFirstUninstallRegistrySetting(type, keyPath, valueName, data);
          more;
