@@ -17,19 +17,27 @@ void RestrictDllSearch() {
         reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
     if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
+// The exit code of a start-up that an exception ended (memory exhausted while loading,
+// for instance): none of the end codes of a dialog run.
+constexpr int kExitUnexpectedFailure = 3;
 }  // namespace
 
 // Exit code: the end code of the last dialog run (0, 1, 2); 1 when no dialog ran
-// (description or language files unreadable); -1 when the dialog was not created.
+// (description or language files unreadable); -1 when the dialog was not created;
+// 3 when an exception ended the start-up.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    RestrictDllSearch();
+    try {
+        RestrictDllSearch();
 
-    INITCOMMONCONTROLSEX controls = {};
-    controls.dwSize = sizeof controls;
-    controls.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
-    InitCommonControlsEx(&controls);
+        INITCOMMONCONTROLSEX controls = {};
+        controls.dwSize = sizeof controls;
+        controls.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
+        InitCommonControlsEx(&controls);
 
-    SetupApp app;
-    app.InitInstance();
-    return app.GetLastEndCode();
+        SetupApp app;
+        app.InitInstance();
+        return app.GetLastEndCode();
+    } catch (...) {
+        return kExitUnexpectedFailure;
+    }
 }

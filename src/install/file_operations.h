@@ -2,7 +2,14 @@
 // success as its result and shows nothing. None walks into subfolders.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+
+// Waits between the attempts to remove a folder: Sleep by default; a procedure passes
+// its front end's wait.
+using PauseFunction = std::function<void(std::uint32_t milliseconds)>;
+void SleepPause(std::uint32_t milliseconds);
 
 // Creates every level after the first backslash; existing folder levels are fine.
 bool CreateFolderPath(const std::wstring& path);
@@ -14,6 +21,6 @@ bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent
 // True when folder (+ "\" unless it ends with one) + name is gone or was not there.
 bool DeleteFileInFolder(const std::wstring& folder, const std::wstring& name);
 // Deletes the top-level files, then removes the folder (3 attempts, 1000 ms apart).
-bool DeleteFolderTree(const std::wstring& folder);
+bool DeleteFolderTree(const std::wstring& folder, const PauseFunction& pause = SleepPause);
 // Removes the folder, then tries its parent; the result is the folder's.
-bool RemoveFolderAndParent(const std::wstring& folder);
+bool RemoveFolderAndParent(const std::wstring& folder, const PauseFunction& pause = SleepPause);

@@ -3,19 +3,15 @@
 #include <ole2.h>
 #include <olectl.h>
 
-#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
+
+#include "common/file_bytes.h"
 
 namespace {
-struct FileCloser {
-    void operator()(FILE* file) const {
-        if (file) fclose(file);
-    }
-};
-using UniqueFile = std::unique_ptr<FILE, FileCloser>;
-
 struct ScreenDcReleaser {
     void operator()(HDC dc) const {
         if (dc) ReleaseDC(nullptr, dc);
@@ -48,18 +44,16 @@ private:
 }  // namespace
 
 UniqueBitmap LoadPictureFile(const std::wstring& path) {
-    UniqueFile file(_wfopen(path.c_str(), L"rb"));
-    if (!file) return nullptr;
-    if (fseek(file.get(), 0, SEEK_END) != 0) return nullptr;
-    const long length = ftell(file.get());
-    if (length <= 0 || fseek(file.get(), 0, SEEK_SET) != 0) return nullptr;
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(path, FileSharing::ShareAll, bytes) || bytes.empty()) return nullptr;
 
-    UniqueGlobal block(GlobalAlloc(GMEM_ZEROINIT, static_cast<SIZE_T>(length)));
+    // OLE reads the picture from a stream over global memory.
+    UniqueGlobal block(GlobalAlloc(GMEM_ZEROINIT, bytes.size()));
     if (!block) return nullptr;
     // GMEM_FIXED memory: the handle is the address.
-    const size_t read = fread(block.get(), 1, static_cast<size_t>(length), file.get());
-    file.reset();
-    if (read != static_cast<size_t>(length)) return nullptr;
+    std::memcpy(block.get(), bytes.data(), bytes.size());
+    const LONG length = static_cast<LONG>(bytes.size());
+    bytes = std::vector<unsigned char>();
 
     // The stream must not free the block: `block` owns it.
     ComPtr<IStream> stream;

@@ -1,33 +1,23 @@
 #include "ui/setup_dialog.h"
 
-#include <objbase.h>
-
 #include <vector>
 
-#include "app/instance_messages.h"
-#include "app/remembered_language.h"
+#include "common/program_path.h"
 #include "common/text.h"
+#include "language/remembered_language.h"
+#include "system/instance_messages.h"
 #include "ui/resource.h"
 
-SetupDialog::SetupDialog(HWND parent)
-    : ModalDialog(IDD_SETUP_DIALOG, parent),
-      icon_(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETUP))) {}
+SetupDialog::SetupDialog(const LanguageTable& languageTable)
+    : ModalDialog(IDD_SETUP_DIALOG),
+      icon_(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETUP))),
+      languageTable_(languageTable) {}
 
 SetupDialog::~SetupDialog() = default;
 
-const std::wstring& SetupDialog::GetText(size_t line) const {
-    static const std::wstring empty;
-    return languageTable_ ? languageTable_->Line(line) : empty;
-}
-
-std::wstring SetupDialog::GetShortVersionedTitle() const {
-    return description_.GetApplicationTitle() + L" V" + description_.GetApplicationVersionShort();
-}
-
 bool SetupDialog::RunsFromInstalledCopy() const {
-    wchar_t path[MAX_PATH + 1] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    const std::wstring running(path, length <= MAX_PATH ? length : MAX_PATH);
+    // A path cut at the limit is compared as far as it goes: it cannot be equal then.
+    const std::wstring running = GetProgramPath(CutProgramPath::KeepCut);
     const std::wstring installed =
         description_.GetInstallFolder() + L"\\" + description_.GetSetupFilename();
     return ToUpperAscii(installed) == ToUpperAscii(running);
@@ -42,7 +32,8 @@ void SetupDialog::DoDataExchange(DataExchange& exchange) {
     exchange.CheckBox(IDC_START_AFTER_INSTALL, startAfterInstall_);
 }
 
-// The message table.
+// The dialog's own messages; clicks, notifications and timers reach their handlers
+// through the framework.
 bool SetupDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
         case WM_PAINT:
@@ -50,36 +41,6 @@ bool SetupDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         case WM_QUERYDRAGICON:
             result = reinterpret_cast<LRESULT>(OnQueryDragIcon());
             return true;
-        case WM_COMMAND: {
-            const WORD id = LOWORD(wParam);
-            const WORD code = HIWORD(wParam);
-            if (code == BN_CLICKED) {
-                switch (id) {
-                    case IDC_INSTALL:
-                        OnInstall();
-                        return true;
-                    case IDC_WEBSITE:
-                        OnWebsite();
-                        return true;
-                    case IDC_EMAIL:
-                        OnEmail();
-                        return true;
-                    case IDC_CHANGE_FOLDER:
-                        OnChangeFolder();
-                        return true;
-                    default:
-                        break;
-                }
-            }
-            if (id == IDC_LANGUAGES && code == LBN_SELCHANGE) {
-                OnLanguageSelChange();
-                return true;
-            }
-            return ModalDialog::HandleMessage(message, wParam, lParam, result);
-        }
-        case WM_TIMER:
-            OnTimer(static_cast<UINT_PTR>(wParam));
-            return false;  // every timer message goes on to the default handling
         case kUninstallRequestMessage:
             result = OnUninstallRequest(wParam, lParam);
             return true;
@@ -93,20 +54,44 @@ bool SetupDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     }
 }
 
+bool SetupDialog::OnButtonClicked(int buttonId) {
+    switch (buttonId) {
+        case IDC_INSTALL:
+            OnInstall();
+            return true;
+        case IDC_WEBSITE:
+            OnWebsite();
+            return true;
+        case IDC_EMAIL:
+            OnEmail();
+            return true;
+        case IDC_CHANGE_FOLDER:
+            OnChangeFolder();
+            return true;
+        default:
+            return ModalDialog::OnButtonClicked(buttonId);
+    }
+}
+
+bool SetupDialog::OnCommand(int notification, int itemId) {
+    if (itemId == IDC_LANGUAGES && notification == LBN_SELCHANGE) {
+        OnLanguageSelChange();
+        return true;
+    }
+    return ModalDialog::OnCommand(notification, itemId);
+}
+
 void SetupDialog::OnCancel() {
     // The second uninstall phase ends only through its procedure's end code.
     if (fromTemp_) return;
-    EndDialog(2);
+    End(EndCode::Cancel);
 }
 
 void SetupDialog::OnDestroy() {
     ModalDialog::OnDestroy();
     titleFont_.reset();
     normalFont_.reset();
-    if (comInitialised_) {
-        CoUninitialize();
-        comInitialised_ = false;
-    }
+    com_.Reset();
 }
 
 bool SetupDialog::OnPaint() {
@@ -125,8 +110,9 @@ bool SetupDialog::OnPaint() {
     return true;
 }
 
-void SetupDialog::OnTimer(UINT_PTR timer) {
-    if (timer == kFrontTimerId) BringToFront(GetSafeHwnd());
+bool SetupDialog::OnTimer(UINT_PTR timerId) {
+    if (timerId == kFrontTimerId) BringToFront(GetSafeHwnd());
+    return false;  // every timer message goes on to the default handling
 }
 
 LRESULT SetupDialog::OnSetupInstanceQuery(WPARAM, LPARAM) {
@@ -148,5 +134,5 @@ void SetupDialog::OnLanguageSelChange() {
     }
     // The write's result does not matter: the dialog restarts either way.
     registry_.WriteString(kRememberedLanguageKey, description_.GetLanguageRegKey(), language);
-    EndDialog(4);
+    End(EndCode::NewLanguage);
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../support/placeholder_rules.h"
-#include "app/program_folder.h"
+#include "common/program_path.h"
 #include "common/text.h"
 #include "description/ansi_text.h"
 
