@@ -279,6 +279,7 @@ TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
         {L"DisplayIcon", Installed(L"ExampleViewer.exe")},
         {L"URLInfoAbout", L"www.example.com"},
         {L"UninstallString", Installed(L"Setup.exe") + L" -uninstall"},
+        {L"QuietUninstallString", L"\"" + Installed(L"Setup.exe") + L"\" -uninstall -silent"},
     };
     for (const StringValue& value : strings) {
         std::wstring data;
