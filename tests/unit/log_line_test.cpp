@@ -12,5 +12,6 @@ TEST(LogLine, StepsAndMessagesBecomeOneUtf8LineEach) {
               "message 320: Close it.  Then retry. \r\n");
     // A character beyond the basic plane, as a pair of UTF-16 code units.
     EXPECT_EQ(LogLineBytes(std::wstring{L'\xD83D', L'\xDE00'}), "\xF0\x9F\x98\x80\r\n");
+    EXPECT_EQ(LogLineBytes(MessageLogLine(0, L"C:\\App\\held.txt")), "message: C:\\App\\held.txt\r\n");
     EXPECT_EQ(LogLineBytes(L""), "\r\n");
 }
