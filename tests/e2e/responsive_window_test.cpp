@@ -22,8 +22,12 @@ BOOL CALLBACK FindOtherSetupDialog(HWND window, LPARAM lParam) {
     auto* search = reinterpret_cast<OtherDialogSearch*>(lParam);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner != search->exceptProcess && IsWindowVisible(window) && ClassOf(window) == L"#32770" &&
-        WindowText(window) == kDialogCaption) {
+    // GetWindowTextW reads the caption that the system keeps, without a message to the
+    // window, which may be busy.
+    wchar_t caption[128] = {};
+    GetWindowTextW(window, caption, 128);
+    if (owner != search->exceptProcess && owner != GetCurrentProcessId() &&
+        IsWindowVisible(window) && caption == std::wstring(kDialogCaption)) {
         search->found = window;
         return FALSE;
     }
