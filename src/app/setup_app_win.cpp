@@ -4,18 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "app/program_folder.h"
-#include "app/remembered_language.h"
-#include "app/startup_messages.h"
+#include "common/program_path.h"
 #include "description/setup_description.h"
 #include "language/language_loader.h"
 #include "language/language_messages.h"
+#include "language/remembered_language.h"
+#include "procedure/end_code.h"
 #include "registry/registry_access.h"
 #include "ui/setup_dialog.h"
-
-std::wstring SetupApp::GetProgramFolder() const {
-    return ::GetProgramFolder();
-}
 
 bool SetupApp::LoadLanguage(const std::wstring& language) {
     uint32_t missingFrom = 0;
@@ -51,19 +47,17 @@ bool SetupApp::InitInstance() {
             registry.WriteString(kRememberedLanguageKey, valueName, language);  // result not used
         }
 
-        auto dialog = std::make_unique<SetupDialog>();
         if (!LoadLanguage(language)) {
             registry.WriteString(kRememberedLanguageKey, valueName, kDefaultLanguage);
             ++loadFailures_;
-            dialog.reset();
             if (loadFailures_ > 1) return false;
             continue;
         }
 
-        dialog->SetLanguageTable(&languageTable_);
+        auto dialog = std::make_unique<SetupDialog>(languageTable_);
         const INT_PTR endCode = dialog->DoModal();
         dialog.reset();
         lastEndCode_ = static_cast<int>(endCode);
-        if (endCode != kEndNewLanguage) return false;
+        if (endCode != ToInt(EndCode::NewLanguage)) return false;
     }
 }

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <objbase.h>
+
 #include <memory>
 #include <type_traits>
 
@@ -86,4 +88,37 @@ public:
 
 private:
     Interface* pointer_ = nullptr;
+};
+
+// COM on the calling thread, from Begin() until the owner is destroyed or reset. Undone
+// only when Begin() did it (S_OK): a thread where COM was already initialised keeps it.
+class ComInitialization {
+public:
+    ComInitialization() = default;
+    static ComInitialization Begin() {
+        ComInitialization com;
+        com.initialised_ = CoInitialize(nullptr) == S_OK;
+        return com;
+    }
+    ~ComInitialization() { Reset(); }
+    ComInitialization(const ComInitialization&) = delete;
+    ComInitialization& operator=(const ComInitialization&) = delete;
+    ComInitialization(ComInitialization&& other) noexcept : initialised_(other.initialised_) {
+        other.initialised_ = false;
+    }
+    ComInitialization& operator=(ComInitialization&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            initialised_ = other.initialised_;
+            other.initialised_ = false;
+        }
+        return *this;
+    }
+    void Reset() {
+        if (initialised_) CoUninitialize();
+        initialised_ = false;
+    }
+
+private:
+    bool initialised_ = false;
 };

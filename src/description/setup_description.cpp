@@ -3,7 +3,7 @@
 #include <cwctype>
 #include <vector>
 
-#include "app/program_folder.h"
+#include "common/program_path.h"
 #include "common/text.h"
 #include "description/ansi_text.h"
 #include "description/description_file.h"

@@ -3,15 +3,12 @@
 // paced so that the phase takes about three seconds however few the entries are.
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include "install/file_operations.h"
-#include "install/install_lines.h"
 #include "install/install_procedure.h"
 #include "install/install_rules.h"
 #include "install/pacing.h"
 #include "install/shortcut.h"
-#include "ui/setup_dialog.h"
+#include "language/language_lines.h"
 
 namespace {
 
@@ -20,62 +17,62 @@ constexpr DWORD kStartMenuShortcutWaitMs = 1200;
 const wchar_t kShortcutExtension[] = L".lnk";
 const wchar_t kUninstallArgument[] = L"-uninstall";
 
-void SleepIfAny(DWORD milliseconds) {
-    if (milliseconds > 0) Sleep(milliseconds);
-}
-
 }  // namespace
 
 bool InstallProcedure::CreateInstallationFolder() {
     // No folder at all would make every copy land at the root of the current drive.
-    if (installFolder_.empty() || !CreateFolderPath(installFolder_)) {
-        return Stop(Line(kLineInstallFolderFailed));
+    if (in_.installFolder.empty() || !CreateFolderPath(in_.installFolder)) {
+        return Stop(language_line::kInstallFolderFailed);
     }
     return true;
 }
 
 void InstallProcedure::CreateProgramGroup() {
-    const std::wstring startMenu = description_.GetStartMenuFolder();
+    const std::wstring startMenu = in_.description.GetStartMenuFolder();
     // An unknown Start menu would put the group at the root of the current drive.
     hasProgramGroup_ = !startMenu.empty();
     if (hasProgramGroup_) {
         programGroup_ = JoinInstallPath(startMenu, versionedTitle_);
         hasProgramGroup_ = CreateFolderPath(programGroup_);
     }
-    if (!hasProgramGroup_) Show(Line(kLineProgramGroupFailed), MB_OK | MB_ICONEXCLAMATION);
+    if (!hasProgramGroup_) Show(language_line::kProgramGroupFailed, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void InstallProcedure::SetProgressRange() {
+    SetupDescription& description = in_.description;
     std::wstring path, shortcut;
     uint32_t applicationEntries = 0;
-    for (bool more = description_.GetFirstApplicationFile(path, shortcut); more;
-         more = description_.GetNextApplicationFile(path, shortcut)) {
+    for (bool more = description.GetFirstApplicationFile(path, shortcut); more;
+         more = description.GetNextApplicationFile(path, shortcut)) {
         ++applicationEntries;
     }
     uint32_t dataEntries = 0;
-    for (bool more = description_.GetFirstDataFile(path, shortcut); more;
-         more = description_.GetNextDataFile(path, shortcut)) {
+    for (bool more = description.GetFirstDataFile(path, shortcut); more;
+         more = description.GetNextDataFile(path, shortcut)) {
         ++dataEntries;
     }
     entryCount_ = applicationEntries + dataEntries;
     dataEntryCount_ = dataEntries;
     position_ = 0;
     // The bar's upper bound is a 16-bit word: the count is taken modulo 65536.
-    const WORD upper = static_cast<WORD>((2 * entryCount_) & 0xFFFF);
-    SendMessageW(dialog_.GetProgressBar(), PBM_SETRANGE, 0, MAKELPARAM(0, upper));
+    ui_.SetProgressRange(static_cast<uint16_t>((2 * entryCount_) & 0xFFFF));
 }
 
 bool InstallProcedure::CopyApplicationEntries() {
+    SetupDescription& description = in_.description;
     std::wstring path, shortcut;
-    for (bool more = description_.GetFirstApplicationFile(path, shortcut); more;
-         more = description_.GetNextApplicationFile(path, shortcut)) {
+    for (bool more = description.GetFirstApplicationFile(path, shortcut); more;
+         more = description.GetNextApplicationFile(path, shortcut)) {
         const DWORD start = GetTickCount();
         const InstallEntry entry = ReadInstallEntry(path, shortcut, true);
         // "-" entries are only removed again by the uninstall; they still take their share.
         if (!entry.removalOnly) {
-            const bool copied = entry.isFolder ? CopyFolderTree(entry.sourcePath, installFolder_)
-                                               : CopyFileToFolder(entry.path, installFolder_);
-            if (!copied) return Stop(Line(kLineCopyFailed) + L" " + entry.sourcePath);
+            const bool copied = entry.isFolder ? CopyFolderTree(entry.sourcePath, in_.installFolder)
+                                               : CopyFileToFolder(entry.path, in_.installFolder);
+            if (!copied) {
+                return Stop(language_line::kCopyFailed,
+                            Line(language_line::kCopyFailed) + L" " + entry.sourcePath);
+            }
             if (entry.hasShortcut) CreateShortcuts(entry);
         }
         PaceAndAdvance(start);
@@ -85,21 +82,23 @@ bool InstallProcedure::CopyApplicationEntries() {
 
 bool InstallProcedure::CopyDataEntries() {
     if (dataEntryCount_ == 0) return true;
-    const std::wstring documents = description_.GetDocumentsFolder();
+    SetupDescription& description = in_.description;
+    const std::wstring documents = description.GetDocumentsFolder();
     // An unknown documents folder leaves the data folder empty, and the copies then fail
     // instead of writing at the root of the current drive.
     const std::wstring dataFolder =
         documents.empty() ? std::wstring()
-                          : JoinInstallPath(documents, description_.GetApplicationTitle());
+                          : JoinInstallPath(documents, description.GetApplicationTitle());
     if (!dataFolder.empty()) CreateFolderPath(dataFolder);  // a failure shows in the copies
 
     std::wstring path, shortcut;
-    for (bool more = description_.GetFirstDataFile(path, shortcut); more;
-         more = description_.GetNextDataFile(path, shortcut)) {
+    for (bool more = description.GetFirstDataFile(path, shortcut); more;
+         more = description.GetNextDataFile(path, shortcut)) {
         const DWORD start = GetTickCount();
         const InstallEntry entry = ReadInstallEntry(path, shortcut, false);
         if (!entry.removalOnly && !CopyFileToFolder(entry.path, dataFolder)) {
-            return Stop(Line(kLineCopyFailed) + L" " + entry.path);
+            return Stop(language_line::kCopyFailed,
+                        Line(language_line::kCopyFailed) + L" " + entry.path);
         }
         PaceAndAdvance(start);
     }
@@ -108,9 +107,9 @@ bool InstallProcedure::CopyDataEntries() {
 
 void InstallProcedure::CreateShortcuts(const InstallEntry& entry) {
     // Shortcut failures are not reported: the installed application works without them.
-    const std::wstring target = JoinInstallPath(installFolder_, entry.sourcePath);
-    if (entry.onDesktop && dialog_.GetDesktopIconsValue() == 1) {
-        const std::wstring desktop = description_.GetDesktopFolder();
+    const std::wstring target = JoinInstallPath(in_.installFolder, entry.sourcePath);
+    if (entry.onDesktop && in_.desktopIcons) {
+        const std::wstring desktop = in_.description.GetDesktopFolder();
         // An unknown desktop would put the shortcut at the root of the current drive.
         if (!desktop.empty()) {
             CreateShortcut(target, L"", publisher_,
@@ -120,22 +119,18 @@ void InstallProcedure::CreateShortcuts(const InstallEntry& entry) {
     if (hasProgramGroup_) {
         CreateShortcut(target, entry.uninstallArguments ? kUninstallArgument : L"", publisher_,
                        JoinInstallPath(programGroup_, entry.startMenuName + kShortcutExtension));
-        Sleep(kStartMenuShortcutWaitMs);
+        ui_.Wait(kStartMenuShortcutWaitMs);
     }
 }
 
 void InstallProcedure::PaceAndAdvance(DWORD startTick) {
     // Tick counts wrap after 49.7 days; the unsigned difference stays right across it.
     const PacingPlan plan = PlanPacing(GetTickCount() - startTick, entryCount_);
-    SleepIfAny(plan.firstWaitMs);
+    if (plan.firstWaitMs > 0) ui_.Wait(plan.firstWaitMs);
     if (plan.advanceHalfStep) {
-        SetProgressPosition(position_ + 1);
-        SleepIfAny(plan.secondWaitMs);
+        ui_.SetProgressPosition(position_ + 1);
+        if (plan.secondWaitMs > 0) ui_.Wait(plan.secondWaitMs);
     }
     position_ += 2;
-    SetProgressPosition(position_);
-}
-
-void InstallProcedure::SetProgressPosition(uint32_t position) const {
-    SendMessageW(dialog_.GetProgressBar(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    ui_.SetProgressPosition(position_);
 }

@@ -1,10 +1,9 @@
-// The install procedure behind the Install button (SetupDialog::OnInstall), one run per
-// click. Windows only.
+// The install procedure behind the Install button, one run per click. It talks to the
+// person only through its ProcedureUi and returns its outcome. Windows only.
 //
 // Files: install_procedure_win.cpp (the order of the steps, the computer checks, the
 // reader offer, the end), install_registry_win.cpp (the registry settings),
 // install_files_win.cpp (folders, copies, shortcuts, progress and pacing).
-// Line numbers of its messages: install_lines.h.
 #pragma once
 
 #include <windows.h>
@@ -12,22 +11,35 @@
 #include <cstdint>
 #include <string>
 
-class SetupDialog;
-class SetupDescription;
+#include "description/setup_description.h"
+#include "procedure/procedure_outcome.h"
+#include "procedure/procedure_ui.h"
+#include "registry/registry_access.h"
+#include "system/system_information.h"
+
 struct InstallEntry;
+
+struct InstallInputs {
+    SetupDescription description;
+    RegistryAccess registry;
+    SystemInformation system;        // as read when the dialog started
+    std::wstring installFolder;      // "Install Folder", or the folder the user chose
+    bool desktopIcons = false;       // IDC_DESKTOP_ICONS ticked
+    bool startAfterInstall = false;  // IDC_START_AFTER_INSTALL ticked
+};
 
 class InstallProcedure {
 public:
-    explicit InstallProcedure(SetupDialog& dialog);
+    InstallProcedure(InstallInputs inputs, ProcedureUi& ui);
     InstallProcedure(const InstallProcedure&) = delete;
     InstallProcedure& operator=(const InstallProcedure&) = delete;
 
-    // The whole procedure. Returns after Abort in the running check with nothing
-    // changed; otherwise ends the dialog with 1, after success or failure alike.
-    void Run();
+    // The whole procedure. After Abort in the running check nothing is changed; any
+    // other way ends with EndCode::Finished, after success or failure alike.
+    ProcedureOutcome Run();
 
 private:
-    // Everything after the running check; a failure that closes the dialog ends it.
+    // Everything after the running check.
     void Install();
     // Each step returns false when the installation stops; its message was shown then.
     bool CheckComputer();
@@ -45,22 +57,24 @@ private:
     // Stretches the entry begun at startTick to its share of the file phase, then
     // advances the bar by 2.
     void PaceAndAdvance(DWORD startTick);
-    void SetProgressPosition(uint32_t position) const;
 
-    // A message box of the dialog under the versioned title; the user's answer.
-    int Show(const std::wstring& text, UINT style) const;
-    // An exclamation box with the line's text; false, so that a step can stop with it.
-    bool Stop(const std::wstring& text) const;
-    const std::wstring& Line(size_t number) const;
+    // A message under the versioned title; the user's answer. The text is the line's
+    // own unless given (filled or followed by details).
+    int Show(std::size_t line, UINT style);
+    int Show(std::size_t line, const std::wstring& text, UINT style);
+    // An exclamation message that stops the installation; false, so a step can return it.
+    bool Stop(std::size_t line);
+    bool Stop(std::size_t line, const std::wstring& text);
+    const std::wstring& Line(std::size_t number) const;
 
-    SetupDialog& dialog_;
-    SetupDescription& description_;
+    InstallInputs in_;
+    ProcedureUi& ui_;
+    ProcedureOutcome outcome_;
     std::wstring publisher_;
     std::wstring versionedTitle_;
-    std::wstring installFolder_;
     std::wstring programGroup_;
     bool hasProgramGroup_ = false;
-    uint32_t entryCount_ = 0;      // n = A + D
-    uint32_t dataEntryCount_ = 0;  // D
-    uint32_t position_ = 0;        // p, 2 per entry
+    uint32_t entryCount_ = 0;      // application and data entries together
+    uint32_t dataEntryCount_ = 0;  // data entries alone
+    uint32_t position_ = 0;        // of the progress bar, 2 per entry
 };

@@ -1,16 +1,18 @@
-// The install procedure: the Install button's handler and the order of its steps.
+// The install procedure: the order of its steps, the computer checks, the reader offer
+// and the end.
 #include "install/install_procedure.h"
 
 #include <shellapi.h>
 
+#include <utility>
+
 #include "common/win_handles.h"
-#include "install/install_lines.h"
+#include "description/versioned_title.h"
 #include "install/install_rules.h"
-#include "install/running_check.h"
 #include "install/shortcut.h"
 #include "language/language_file.h"
-#include "ui/framework/wait_cursor.h"
-#include "ui/setup_dialog.h"
+#include "language/language_lines.h"
+#include "procedure/running_check.h"
 
 namespace {
 
@@ -29,29 +31,25 @@ bool CanOpenForReading(const std::wstring& path) {
 
 }  // namespace
 
-void SetupDialog::OnInstall() {
-    InstallProcedure procedure(*this);
-    procedure.Run();
-}
+InstallProcedure::InstallProcedure(InstallInputs inputs, ProcedureUi& ui)
+    : in_(std::move(inputs)), ui_(ui) {}
 
-InstallProcedure::InstallProcedure(SetupDialog& dialog)
-    : dialog_(dialog), description_(dialog.GetSetupDescription()) {}
-
-void InstallProcedure::Run() {
-    publisher_ = description_.GetPublisher();
-    versionedTitle_ = dialog_.GetVersionedTitle();
-    installFolder_ = description_.GetInstallFolder();  // the user's choice when there is one
-    if (ConfirmApplicationNotRunning(dialog_.GetSafeHwnd(), dialog_.GetShortVersionedTitle(),
-                                     versionedTitle_, Line(kLineApplicationRunning),
-                                     Line(kLineRunningCaption)) == RunningCheckResult::Abort) {
-        return;
+ProcedureOutcome InstallProcedure::Run() {
+    outcome_ = ProcedureOutcome{};
+    publisher_ = in_.description.GetPublisher();
+    versionedTitle_ = VersionedTitle(in_.description);
+    if (ConfirmApplicationNotRunning(ui_, ShortVersionedTitle(in_.description), versionedTitle_) ==
+        RunningCheckResult::Abort) {
+        outcome_.abortedAtRunningCheck = true;
+        outcome_.stopLine = language_line::kApplicationRunning;
+        return outcome_;
     }
 
     // The hourglass stays on every way out of here, an exception included.
-    const WaitCursor waitCursor;
-    dialog_.UpdateData(true);
+    const BusyScope busy(ui_);
     Install();
-    dialog_.EndDialog(IDOK);
+    outcome_.endCode = EndCode::Finished;
+    return outcome_;
 }
 
 void InstallProcedure::Install() {
@@ -64,59 +62,76 @@ void InstallProcedure::Install() {
 }
 
 bool InstallProcedure::CheckComputer() {
-    const SystemInformation& system = dialog_.GetSystemInformation();
+    const SystemInformation& system = in_.system;
     if (system.system.wProcessorArchitecture != PROCESSOR_ARCHITECTURE_INTEL) {
-        return Stop(Line(kLineProcessorNotSupported));
+        return Stop(language_line::kProcessorNotSupported);
     }
     if (!IsSupportedOperatingSystem(system.operatingSystemName)) {
-        Show(Line(kLineSystemNotTested), MB_OK | MB_ICONINFORMATION);
+        Show(language_line::kSystemNotTested, MB_OK | MB_ICONINFORMATION);
     }
-    if (system.systemFolder[0] == L'\0') return Stop(Line(kLineNoSystemFolder));
-    if (system.system.wProcessorLevel < 5)
-        Show(Line(kLineProcessorSlow), MB_OK | MB_ICONINFORMATION);
+    if (system.systemFolder[0] == L'\0') return Stop(language_line::kNoSystemFolder);
+    if (system.system.wProcessorLevel < 5) {
+        Show(language_line::kProcessorSlow, MB_OK | MB_ICONINFORMATION);
+    }
     return true;
 }
 
 void InstallProcedure::OfferReader() {
     if (IsReaderInstalled()) return;
-    const std::wstring installer = description_.GetAcrobatFilename();
+    const std::wstring installer = in_.description.GetAcrobatFilename();
     // The outcome of either start does not matter: the installation is complete.
     if (CanOpenForReading(installer)) {
-        const std::wstring text =
-            FormatLanguageLine(Line(kLineOfferReaderInstaller), description_.GetAcrobatVersion());
-        if (Show(text, MB_YESNO | MB_ICONINFORMATION) == IDYES) {
+        const std::wstring text = FormatLanguageLine(Line(language_line::kOfferReaderInstaller),
+                                                     in_.description.GetAcrobatVersion());
+        if (Show(language_line::kOfferReaderInstaller, text, MB_YESNO | MB_ICONINFORMATION) ==
+            IDYES) {
             ShellExecuteW(nullptr, L"open", installer.c_str(), L"", nullptr, SW_SHOW);
         }
-    } else if (Show(Line(kLineOfferReaderDownload), MB_YESNO | MB_ICONINFORMATION) == IDYES) {
-        ShellExecuteW(dialog_.GetSafeHwnd(), nullptr, kReaderDownloadPage, nullptr, nullptr,
-                      SW_SHOW);
+    } else if (Show(language_line::kOfferReaderDownload, MB_YESNO | MB_ICONINFORMATION) == IDYES) {
+        ShellExecuteW(ui_.OwnerWindow(), nullptr, kReaderDownloadPage, nullptr, nullptr, SW_SHOW);
     }
 }
 
 void InstallProcedure::Finish() {
-    if (dialog_.GetStartAfterInstallValue() != 1) {
-        Show(Line(kLineCompleted), MB_OK | MB_ICONEXCLAMATION);
+    if (!in_.startAfterInstall) {
+        Show(language_line::kCompleted, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    Show(FormatLanguageLine(Line(kLineCompletedStarting), dialog_.GetShortVersionedTitle()),
+    Show(language_line::kCompletedStarting,
+         FormatLanguageLine(Line(language_line::kCompletedStarting),
+                            ShortVersionedTitle(in_.description)),
          MB_OK | MB_ICONINFORMATION);
     // Without an application file name the path would name the installation folder
     // itself, and "open" would show the folder instead of starting a program.
-    const std::wstring application = description_.GetApplicationFilename();
+    const std::wstring application = in_.description.GetApplicationFilename();
     if (application.empty()) return;
-    const std::wstring program = JoinInstallPath(installFolder_, application);
+    const std::wstring program = JoinInstallPath(in_.installFolder, application);
     ShellExecuteW(nullptr, L"open", program.c_str(), L"", nullptr, SW_SHOW);  // outcome ignored
 }
 
-int InstallProcedure::Show(const std::wstring& text, UINT style) const {
-    return dialog_.ShowMessageBox(text, versionedTitle_, style);
+int InstallProcedure::Show(std::size_t line, UINT style) {
+    return Show(line, Line(line), style);
 }
 
-bool InstallProcedure::Stop(const std::wstring& text) const {
-    Show(text, MB_OK | MB_ICONEXCLAMATION);
+int InstallProcedure::Show(std::size_t line, const std::wstring& text, UINT style) {
+    ProcedureMessage message;
+    message.line = line;
+    message.text = text;
+    message.caption = versionedTitle_;
+    message.style = style;
+    return ui_.ShowMessage(message);
+}
+
+bool InstallProcedure::Stop(std::size_t line) {
+    return Stop(line, Line(line));
+}
+
+bool InstallProcedure::Stop(std::size_t line, const std::wstring& text) {
+    Show(line, text, MB_OK | MB_ICONEXCLAMATION);
+    outcome_.stopLine = line;
     return false;
 }
 
-const std::wstring& InstallProcedure::Line(size_t number) const {
-    return dialog_.GetText(number);
+const std::wstring& InstallProcedure::Line(std::size_t number) const {
+    return ui_.LanguageText(number);
 }

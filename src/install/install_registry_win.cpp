@@ -1,9 +1,8 @@
 // The install procedure's registry settings: the "Uninstall registry settings" list,
 // written in list order, with the uninstall command in place of "UninstallString".
-#include "install/install_lines.h"
 #include "install/install_procedure.h"
 #include "install/install_rules.h"
-#include "ui/setup_dialog.h"
+#include "language/language_lines.h"
 
 namespace {
 // The value the system's list of installed programs runs to remove a program.
@@ -12,25 +11,24 @@ const wchar_t kUninstallArgument[] = L" -uninstall";
 }  // namespace
 
 bool InstallProcedure::WriteRegistrySettings() {
-    const RegistryAccess& registry = dialog_.GetRegistryAccess();
     // No quotes around the path: the value holds the command as the setup always wrote it.
     const std::wstring uninstallCommand =
-        JoinInstallPath(installFolder_, description_.GetSetupFilename()) + kUninstallArgument;
+        JoinInstallPath(in_.installFolder, in_.description.GetSetupFilename()) + kUninstallArgument;
 
+    SetupDescription& description = in_.description;
     std::wstring type, keyPath, valueName, data;
-    for (bool more = description_.GetFirstUninstallRegistrySetting(type, keyPath, valueName, data);
-         more;
-         more = description_.GetNextUninstallRegistrySetting(type, keyPath, valueName, data)) {
+    for (bool more = description.GetFirstUninstallRegistrySetting(type, keyPath, valueName, data);
+         more; more = description.GetNextUninstallRegistrySetting(type, keyPath, valueName, data)) {
         bool written = false;
         if (type == L"REG_SZ") {
-            written = registry.WriteString(
+            written = in_.registry.WriteString(
                 keyPath, valueName, valueName == kUninstallValueName ? uninstallCommand : data);
         } else if (type == L"REG_DWORD") {
-            written = registry.WriteDword(keyPath, valueName, ParseDwordData(data));
+            written = in_.registry.WriteDword(keyPath, valueName, ParseDwordData(data));
         } else {
-            return Stop(Line(kLineRegistryTypeUnknown));
+            return Stop(language_line::kRegistryTypeUnknown);
         }
-        if (!written) return Stop(Line(kLineRegistryWriteFailed));
+        if (!written) return Stop(language_line::kRegistryWriteFailed);
     }
     return true;
 }

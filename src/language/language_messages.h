@@ -1,9 +1,13 @@
-// The fixed English texts of a failed language load, shown before any language file
-// is available. Portable.
+// The fixed English texts shown before any language file is available: an unreadable
+// setup description and a failed language load. Portable.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+// Shown by start-up and by the dialog's initialisation when Setup.eif cannot be read.
+inline constexpr wchar_t kDescriptionFailedMessage[] =
+    L"Error opening the setup ini file.\nTerminating the setup.";
 
 extern const wchar_t kLanguageFileFailedMessage[];  // "Error: Failed to load the language file."
 

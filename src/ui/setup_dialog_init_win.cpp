@@ -4,34 +4,22 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <ole2.h>
 
-#include "app/command_line.h"
-#include "app/instance_messages.h"
-#include "app/program_folder.h"
-#include "app/remembered_language.h"
-#include "app/startup_messages.h"
+#include "common/program_path.h"
+#include "description/versioned_title.h"
+#include "language/language_lines.h"
+#include "language/language_list.h"
 #include "language/language_loader.h"
+#include "language/language_messages.h"
+#include "language/remembered_language.h"
+#include "system/command_line.h"
+#include "system/instance_messages.h"
 #include "ui/resource.h"
 #include "ui/setup_dialog.h"
 
 namespace {
 
-// Language lines of the control texts.
-constexpr size_t kLineEmailButton = 249;
-constexpr size_t kLinePublisher = 318;
-constexpr size_t kLineInstallButton = 356;
-constexpr size_t kLineOperatingSystem = 357;
-constexpr size_t kLineSystemFolder = 358;
-constexpr size_t kLineProcessor = 359;
-constexpr size_t kLineHeading = 360;
-constexpr size_t kLineInstallFolder = 361;
-constexpr size_t kLineSetupGroup = 363;
-constexpr size_t kLineSystemGroup = 364;
-constexpr size_t kLineWebsiteButton = 366;
-constexpr size_t kLineDesktopIcons = 368;
-constexpr size_t kLineStartAfterInstall = 369;
-constexpr size_t kLineChangeFolder = 370;
+namespace line = language_line;
 
 struct ControlText {
     int control;
@@ -39,19 +27,19 @@ struct ControlText {
     const wchar_t* suffix;
 };
 const ControlText kControlTexts[] = {
-    {IDC_HEADING, kLineHeading, L""},
-    {IDC_SETUP_GROUP, kLineSetupGroup, L""},
-    {IDC_SYSTEM_GROUP, kLineSystemGroup, L""},
-    {IDC_PROCESSOR_LABEL, kLineProcessor, L":"},
-    {IDC_OPERATING_SYSTEM_LABEL, kLineOperatingSystem, L":"},
-    {IDC_SYSTEM_FOLDER_LABEL, kLineSystemFolder, L":"},
-    {IDC_INSTALL_FOLDER_LABEL, kLineInstallFolder, L":"},
-    {IDC_DESKTOP_ICONS, kLineDesktopIcons, L""},
-    {IDC_START_AFTER_INSTALL, kLineStartAfterInstall, L""},
-    {IDC_INSTALL, kLineInstallButton, L" ..."},
-    {IDC_WEBSITE, kLineWebsiteButton, L" ..."},
-    {IDC_EMAIL, kLineEmailButton, L" ..."},
-    {IDC_CHANGE_FOLDER, kLineChangeFolder, L" ..."},
+    {IDC_HEADING, line::kHeading, L""},
+    {IDC_SETUP_GROUP, line::kSetupGroup, L""},
+    {IDC_SYSTEM_GROUP, line::kSystemGroup, L""},
+    {IDC_PROCESSOR_LABEL, line::kProcessorLabel, L":"},
+    {IDC_OPERATING_SYSTEM_LABEL, line::kOperatingSystemLabel, L":"},
+    {IDC_SYSTEM_FOLDER_LABEL, line::kSystemFolderLabel, L":"},
+    {IDC_INSTALL_FOLDER_LABEL, line::kInstallFolderLabel, L":"},
+    {IDC_DESKTOP_ICONS, line::kDesktopIcons, L""},
+    {IDC_START_AFTER_INSTALL, line::kStartAfterInstall, L""},
+    {IDC_INSTALL, line::kInstallButton, L" ..."},
+    {IDC_WEBSITE, line::kWebsiteButton, L" ..."},
+    {IDC_EMAIL, line::kEmailButton, L" ..."},
+    {IDC_CHANGE_FOLDER, line::kChangeFolderButton, L" ..."},
 };
 
 // Controls that take the normal font, in this order.
@@ -98,59 +86,62 @@ UniqueFont MakeFont(const wchar_t* face, LONG height, LONG weight) {
 }  // namespace
 
 BOOL SetupDialog::OnInitDialog() {
-    // 1. The dialog's own description.
+    // The dialog's own description: without it nothing can be shown or done.
     if (!description_.Load()) {
         ShowMessageBox(kDescriptionFailedMessage, L"Setup", MB_OK | MB_ICONEXCLAMATION);
-        EndDialog(1);
+        End(EndCode::Finished);
         return TRUE;
     }
-    // 2. to 5. Handshake around the framework's initialisation, then the front timer.
+    // The instance handshake around the framework's initialisation: a running copy of the
+    // same setup denies the query and comes to the front, and this copy ends. Then the
+    // front timer.
     RegisterInstanceMessage(description_.GetSetupDialogTitle());
     ModalDialog::OnInitDialog();
     if (BroadcastQueryDenied(InstanceMessage())) {
-        EndDialog(1);
+        End(EndCode::Finished);
         return TRUE;
     }
     StartFrontTimer(GetSafeHwnd());
 
-    // 6. to 10.
+    // Caption, both check boxes ticked, the versioned title, screenshot and publisher.
     SetCaption(description_.GetSetupDialogTitle());
     desktopIcons_ = 1;
     startAfterInstall_ = 1;
-    versionedTitle_ =
-        description_.GetApplicationTitle() + L" V" + description_.GetApplicationVersionLong();
+    versionedTitle_ = VersionedTitle(description_);
     SetDlgItemText(IDC_APPLICATION_TITLE, versionedTitle_);
     ShowScreenshot();
     SetDlgItemText(IDC_PUBLISHER_GROUP,
-                   GetText(kLinePublisher) + L": " + description_.GetPublisher());
+                   LanguageText(line::kPublisher) + L": " + description_.GetPublisher());
 
-    // 11. and 12.
+    // The system folder and the default installation folder.
     if (ReadSystemFolder(systemInformation_)) {
         SetDlgItemText(IDC_SYSTEM_FOLDER, systemInformation_.systemFolder);
     }
     SetDlgItemText(IDC_INSTALL_FOLDER, description_.GetProgramFilesFolder());
 
-    // 13. COM for the shell operations of the handlers; undone only when it was done here.
-    comInitialised_ = CoInitialize(nullptr) == S_OK;
+    // COM for the shell operations of the handlers; undone only when it was done here.
+    com_ = ComInitialization::Begin();
 
-    // 14. and 15.
+    // The icons and the fonts.
     SendMessageW(GetSafeHwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(GetSafeHwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
     CreateFonts();
 
-    // 16. and 17.
+    // The operating system and the processor.
     if (ReadOperatingSystemName(systemInformation_)) {
         SetDlgItemText(IDC_OPERATING_SYSTEM, systemInformation_.operatingSystemName);
     }
     SetDlgItemText(IDC_PROCESSOR, ReadProcessorText(systemInformation_));
 
-    // 18. The command-line step.
+    // The command-line step: an uninstall phase is requested by a message that runs
+    // once the modal loop starts.
     const CommandLineOptions options = ParseCommandLine(GetCommandLineW());
     fromTemp_ = options.fromTemp;
     installFolderText_ = options.installFolder;
     if (options.postUninstall) PostMessageW(GetSafeHwnd(), kUninstallRequestMessage, 0, 0);
 
-    // 19. to 23.
+    // Enabled states (they depend on the command-line step), the language list, the
+    // texts in the chosen language, then the check boxes' values into the controls.
     SetEnabledStates();
     FillLanguageList();
     SetLanguageTexts();
@@ -191,13 +182,15 @@ void SetupDialog::SetEnabledStates() {
 }
 
 void SetupDialog::FillLanguageList() {
-    languageNames_ = FindLanguageNames(GetProgramFolder());
+    const std::vector<std::wstring> names = FindLanguageNames(GetProgramFolder());
     const std::wstring remembered =
         registry_.ReadString(kRememberedLanguageKey, description_.GetLanguageRegKey());
-    for (const std::wstring& name : languageNames_) {
-        const LRESULT index =
-            SendMessageW(languageList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-        if (index >= 0 && name == remembered) {
+    const size_t selected = SelectedLanguageIndex(names, remembered);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const LRESULT index = SendMessageW(languageList_, LB_ADDSTRING, 0,
+                                           reinterpret_cast<LPARAM>(names[i].c_str()));
+        // Selected as it is added: the sorted list moves the selection with later entries.
+        if (i == selected && index >= 0) {
             SendMessageW(languageList_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
         }
     }
@@ -205,8 +198,8 @@ void SetupDialog::FillLanguageList() {
 
 void SetupDialog::SetLanguageTexts() {
     for (const ControlText& text : kControlTexts) {
-        SetDlgItemText(text.control, GetText(text.line) + text.suffix);
+        SetDlgItemText(text.control, LanguageText(text.line) + text.suffix);
     }
     SetDlgItemText(IDC_PUBLISHER_GROUP,
-                   GetText(kLinePublisher) + L": " + description_.GetPublisher());
+                   LanguageText(line::kPublisher) + L": " + description_.GetPublisher());
 }

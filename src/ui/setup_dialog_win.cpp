@@ -1,33 +1,23 @@
 #include "ui/setup_dialog.h"
 
-#include <objbase.h>
-
 #include <vector>
 
-#include "app/instance_messages.h"
-#include "app/remembered_language.h"
+#include "common/program_path.h"
 #include "common/text.h"
+#include "language/remembered_language.h"
+#include "system/instance_messages.h"
 #include "ui/resource.h"
 
-SetupDialog::SetupDialog(HWND parent)
-    : ModalDialog(IDD_SETUP_DIALOG, parent),
-      icon_(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETUP))) {}
+SetupDialog::SetupDialog(const LanguageTable& languageTable)
+    : ModalDialog(IDD_SETUP_DIALOG),
+      icon_(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETUP))),
+      languageTable_(languageTable) {}
 
 SetupDialog::~SetupDialog() = default;
 
-const std::wstring& SetupDialog::GetText(size_t line) const {
-    static const std::wstring empty;
-    return languageTable_ ? languageTable_->Line(line) : empty;
-}
-
-std::wstring SetupDialog::GetShortVersionedTitle() const {
-    return description_.GetApplicationTitle() + L" V" + description_.GetApplicationVersionShort();
-}
-
 bool SetupDialog::RunsFromInstalledCopy() const {
-    wchar_t path[MAX_PATH + 1] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    const std::wstring running(path, length <= MAX_PATH ? length : MAX_PATH);
+    // A path cut at the limit is compared as far as it goes: it cannot be equal then.
+    const std::wstring running = GetProgramPath(CutProgramPath::KeepCut);
     const std::wstring installed =
         description_.GetInstallFolder() + L"\\" + description_.GetSetupFilename();
     return ToUpperAscii(installed) == ToUpperAscii(running);
@@ -96,17 +86,14 @@ bool SetupDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
 void SetupDialog::OnCancel() {
     // The second uninstall phase ends only through its procedure's end code.
     if (fromTemp_) return;
-    EndDialog(2);
+    End(EndCode::Cancel);
 }
 
 void SetupDialog::OnDestroy() {
     ModalDialog::OnDestroy();
     titleFont_.reset();
     normalFont_.reset();
-    if (comInitialised_) {
-        CoUninitialize();
-        comInitialised_ = false;
-    }
+    com_.Reset();
 }
 
 bool SetupDialog::OnPaint() {
@@ -148,5 +135,5 @@ void SetupDialog::OnLanguageSelChange() {
     }
     // The write's result does not matter: the dialog restarts either way.
     registry_.WriteString(kRememberedLanguageKey, description_.GetLanguageRegKey(), language);
-    EndDialog(4);
+    End(EndCode::NewLanguage);
 }

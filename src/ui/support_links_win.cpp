@@ -7,14 +7,13 @@
 #include <memory>
 #include <type_traits>
 
+#include "language/language_lines.h"
 #include "ui/framework/wait_cursor.h"
 #include "ui/resource.h"
 #include "ui/support_links.h"
 
 namespace {
 
-constexpr size_t kLineMailSubject = 353;
-constexpr size_t kLineChosenFolder = 354;
 constexpr wchar_t kBrowseTitle[] = L"Please select the folder to install the application in.";
 // BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE
 constexpr UINT kBrowseFlags = 0x51;
@@ -47,10 +46,10 @@ void SetupDialog::OnWebsite() {
 
 void SetupDialog::OnEmail() {
     WaitCursor wait;
-    OpenAddress(GetSafeHwnd(),
-                BuildSupportMailAddress(description_.GetEmail(), GetText(kLineMailSubject),
-                                        description_.GetApplicationTitle(),
-                                        description_.GetApplicationVersionLong()));
+    OpenAddress(GetSafeHwnd(), BuildSupportMailAddress(description_.GetEmail(),
+                                                       LanguageText(language_line::kMailSubject),
+                                                       description_.GetApplicationTitle(),
+                                                       description_.GetApplicationVersionLong()));
 }
 
 void SetupDialog::OnChangeFolder() {
@@ -76,5 +75,6 @@ void SetupDialog::OnChangeFolder() {
     // Taken as chosen: no application folder appended, a drive root keeps its backslash.
     description_.SetInstallFolder(path);
     SetDlgItemText(IDC_INSTALL_FOLDER, path);
-    SetDlgItemText(IDC_INSTALL_FOLDER_LABEL, BuildChosenFolderLabel(GetText(kLineChosenFolder)));
+    SetDlgItemText(IDC_INSTALL_FOLDER_LABEL,
+                   BuildChosenFolderLabel(LanguageText(language_line::kChosenFolderLabel)));
 }

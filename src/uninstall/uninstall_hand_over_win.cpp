@@ -1,22 +1,31 @@
 // First uninstall phase: the installed setup program cannot delete itself, so it hands
 // the removal to a copy of itself in the temporary folder and ends.
-#include "ui/setup_dialog.h"
+#include <windows.h>
 
 #include <shellapi.h>
 
-#include "uninstall/uninstall_phases.h"
+#include "common/program_path.h"
+#include "language/language_lines.h"
+#include "uninstall/uninstall_procedure.h"
 #include "uninstall/uninstall_rules.h"
 
 namespace {
 
-constexpr DWORD kModulePathLength = 260;
 constexpr wchar_t kDescriptionFile[] = L"Setup.eif";
 
-// Shows the line under the procedure's caption and ends the dialog with 1.
-void Stop(SetupDialog& dialog, size_t line) {
-    dialog.ShowMessageBox(dialog.GetText(line), dialog.GetText(uninstall_lines::kCaption),
-                          MB_OK | MB_ICONEXCLAMATION);
-    dialog.EndDialog(1);
+// Shows the line under the procedure's caption; the phase ends with it.
+ProcedureOutcome Stop(ProcedureUi& ui, size_t line) {
+    ProcedureMessage message;
+    message.line = line;
+    message.text = ui.LanguageText(line);
+    message.caption = ui.LanguageText(language_line::kUninstallCaption);
+    message.style = MB_OK | MB_ICONEXCLAMATION;
+    ui.ShowMessage(message);
+    ProcedureOutcome outcome;
+    outcome.endCode = EndCode::Finished;
+    outcome.stopLine = line;
+    outcome.firstFailureLine = line;
+    return outcome;
 }
 
 // Copies folder + name to tempFolder + name, overwriting. A name that would leave either
@@ -29,31 +38,23 @@ bool CopyToTemp(const std::wstring& setupFolder, const std::wstring& tempFolder,
 
 }  // namespace
 
-void RunHandOverPhase(SetupDialog& dialog) {
-    // One more element than the size given, so the text always ends within the buffer.
-    wchar_t modulePath[kModulePathLength + 1] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, modulePath, kModulePathLength);
+ProcedureOutcome RunHandOverPhase(SetupDescription& description, ProcedureUi& ui) {
+    // A path cut at the limit could name another folder: it counts as none.
+    const std::wstring programPath = GetProgramPath(CutProgramPath::IsNoPath);
     std::wstring setupFolder;
-    if (length == 0 || length >= kModulePathLength ||
-        !SetupFolderOfProgramPath(std::wstring(modulePath, length), setupFolder)) {
-        Stop(dialog, uninstall_lines::kNoSetupFolder);
-        return;
+    if (programPath.empty() || !SetupFolderOfProgramPath(programPath, setupFolder)) {
+        return Stop(ui, language_line::kNoSetupFolder);
     }
 
-    SetupDescription& description = dialog.GetSetupDescription();
     std::wstring tempFolder = description.GetTempFolder();
-    if (tempFolder.empty()) {
-        Stop(dialog, uninstall_lines::kNoTempFolder);
-        return;
-    }
+    if (tempFolder.empty()) return Stop(ui, language_line::kNoTempFolder);
     tempFolder = WithTrailingBackslash(tempFolder);
 
     const std::wstring setupFilename = description.GetSetupFilename();
     for (const std::wstring& name :
          {setupFilename, description.GetScreenshotFilename(), std::wstring(kDescriptionFile)}) {
         if (!CopyToTemp(setupFolder, tempFolder, name)) {
-            Stop(dialog, uninstall_lines::kHandOverFailed);
-            return;
+            return Stop(ui, language_line::kHandOverFailed);
         }
     }
 
@@ -69,9 +70,6 @@ void RunHandOverPhase(SetupDialog& dialog) {
     const std::wstring parameters = SecondPhaseParameters(setupFolder);
     const HINSTANCE started = ShellExecuteW(nullptr, L"open", (tempFolder + setupFilename).c_str(),
                                             parameters.c_str(), tempFolder.c_str(), SW_SHOW);
-    if (reinterpret_cast<INT_PTR>(started) <= 32) {
-        Stop(dialog, uninstall_lines::kHandOverFailed);
-        return;
-    }
-    dialog.EndDialog(1);
+    if (reinterpret_cast<INT_PTR>(started) <= 32) return Stop(ui, language_line::kHandOverFailed);
+    return ProcedureOutcome{};
 }

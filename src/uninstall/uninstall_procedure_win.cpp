@@ -1,22 +1,21 @@
-// The uninstall procedure: the handler of the uninstall request (WM_USER+1).
-#include "install/running_check.h"
-#include "ui/setup_dialog.h"
-#include "uninstall/uninstall_phases.h"
+// The uninstall procedure: the running check, then the phase the command line asked for.
+#include <utility>
 
-LRESULT SetupDialog::OnUninstallRequest(WPARAM, LPARAM) {
-    static const LanguageTable noLines;
-    const LanguageTable& lines = languageTable_ ? *languageTable_ : noLines;
-    if (ConfirmApplicationNotRunning(GetSafeHwnd(), GetShortVersionedTitle(), versionedTitle_,
-                                     lines) == RunningCheckResult::Abort) {
-        // The first phase leaves the ordinary dialog to the user. The second phase has its
-        // buttons and Cancel disabled, so only its own end code can end the program.
-        if (fromTemp_) EndDialog(1);
-        return 0;
+#include "description/versioned_title.h"
+#include "language/language_lines.h"
+#include "procedure/running_check.h"
+#include "uninstall/uninstall_procedure.h"
+
+ProcedureOutcome RunUninstall(UninstallInputs inputs, ProcedureUi& ui) {
+    if (ConfirmApplicationNotRunning(ui, ShortVersionedTitle(inputs.description),
+                                     VersionedTitle(inputs.description)) ==
+        RunningCheckResult::Abort) {
+        ProcedureOutcome aborted;
+        aborted.endCode = EndCode::Finished;
+        aborted.abortedAtRunningCheck = true;
+        aborted.stopLine = language_line::kApplicationRunning;
+        return aborted;
     }
-    if (fromTemp_) {
-        RunRemovalPhase(*this);
-    } else {
-        RunHandOverPhase(*this);
-    }
-    return 0;
+    if (inputs.fromTemp) return RunRemovalPhase(inputs, ui);
+    return RunHandOverPhase(inputs.description, ui);
 }

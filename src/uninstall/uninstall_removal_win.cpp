@@ -1,67 +1,84 @@
 // Second uninstall phase: the copy in the temporary folder removes the installed
 // application, the temporary copies it can, and schedules its own file for deletion at
 // the next restart.
-#include "ui/setup_dialog.h"
+#include <windows.h>
 
-#include <commctrl.h>
-
+#include "common/program_path.h"
+#include "description/versioned_title.h"
 #include "install/file_operations.h"
-#include "ui/framework/win_app.h"
-#include "uninstall/uninstall_phases.h"
+#include "language/language_lines.h"
+#include "uninstall/uninstall_procedure.h"
 #include "uninstall/uninstall_rules.h"
 
 namespace {
 
-namespace lines = uninstall_lines;
+namespace lines = language_line;
 
 constexpr wchar_t kDescriptionFile[] = L"Setup.eif";
 constexpr DWORD kProgressStepMs = 250;
 
 class Removal {
 public:
-    explicit Removal(SetupDialog& dialog)
-        : dialog_(dialog),
-          description_(dialog.GetSetupDescription()),
-          folder_(dialog.GetInstallationFolderText()),
-          title_(dialog.GetVersionedTitle()) {}
+    Removal(UninstallInputs& inputs, ProcedureUi& ui)
+        : ui_(ui),
+          description_(inputs.description),
+          registry_(inputs.registry),
+          folder_(inputs.installFolder),
+          title_(VersionedTitle(inputs.description)) {}
 
-    void Run();
+    ProcedureOutcome Run();
 
 private:
-    void Warn(size_t line, UINT icon = MB_ICONEXCLAMATION) const {
-        dialog_.ShowMessageBox(dialog_.GetText(line), dialog_.GetText(lines::kCaption),
-                               MB_OK | icon);
+    void Show(size_t line, const std::wstring& text, const std::wstring& caption, UINT style) {
+        ProcedureMessage message;
+        message.line = line;
+        message.text = text;
+        message.caption = caption;
+        message.style = style;
+        ui_.ShowMessage(message);
+    }
+    // A failure (or, with the information icon, a notice) under the procedure's caption;
+    // the removal goes on.
+    void Warn(size_t line, UINT icon = MB_ICONEXCLAMATION) {
+        Show(line, ui_.LanguageText(line), ui_.LanguageText(lines::kUninstallCaption),
+             MB_OK | icon);
+        NoteFailure(line);
+    }
+    void NoteFailure(size_t line) {
+        if (outcome_.firstFailureLine == 0) outcome_.firstFailureLine = line;
     }
     // The path that could not be removed, under the program's name, so the user can
     // delete it by hand.
-    void ShowPath(const std::wstring& path) const {
-        const WinApp* app = WinApp::Get();
-        dialog_.ShowMessageBox(path, app ? app->GetAppName() : std::wstring(), MB_OK);
+    void ShowPath(const std::wstring& path) {
+        Show(kNoLanguageLine, path, GetProgramName(), MB_OK);
     }
     // A name that would leave its folder counts as not deleted: nothing outside is touched.
     static bool DeleteInside(const std::wstring& folder, const std::wstring& name) {
         return IsNameInsideFolder(name) && DeleteFileInFolder(folder, name);
     }
 
-    void RemoveEntry(const UninstallEntry& entry) const;
-    void RemoveShortcuts(const UninstallEntry& entry) const;
+    void RemoveEntry(const UninstallEntry& entry);
+    void RemoveShortcuts(const UninstallEntry& entry);
     void RemoveTemporaryCopies(const std::wstring& tempFolder);
     void RemoveRegistryEntries();
-    void RunProgressDown() const;
+    void RunProgressDown();
 
-    SetupDialog& dialog_;
+    ProcedureUi& ui_;
     SetupDescription& description_;
+    const RegistryAccess& registry_;
     const std::wstring folder_;
     const std::wstring title_;
+    ProcedureOutcome outcome_;
 };
 
-void Removal::Run() {
+ProcedureOutcome Removal::Run() {
     // Every removal happens below this folder, and the folder itself and its parent are
     // removed when empty: a drive, a root or a relative text must never get there.
     if (folder_.empty() || !IsSafeInstallationFolder(folder_)) {
         Warn(lines::kNoInstallFolder);
-        dialog_.EndDialog(1);
-        return;
+        outcome_.endCode = EndCode::Finished;
+        outcome_.stopLine = lines::kNoInstallFolder;
+        return outcome_;
     }
 
     std::wstring path;
@@ -92,12 +109,13 @@ void Removal::Run() {
     RemoveRegistryEntries();
     RunProgressDown();
 
-    dialog_.ShowMessageBox(dialog_.GetText(lines::kRemoved) + L" " + title_,
-                           dialog_.GetText(lines::kCaption), MB_OK | MB_ICONINFORMATION);
-    dialog_.EndDialog(0);
+    Show(lines::kRemoved, ui_.LanguageText(lines::kRemoved) + L" " + title_,
+         ui_.LanguageText(lines::kUninstallCaption), MB_OK | MB_ICONINFORMATION);
+    outcome_.endCode = EndCode::UninstallDone;
+    return outcome_;
 }
 
-void Removal::RemoveEntry(const UninstallEntry& entry) const {
+void Removal::RemoveEntry(const UninstallEntry& entry) {
     const std::wstring path = folder_ + L"\\" + entry.name;
     if (entry.isFolder) {
         if (!IsNameInsideFolder(entry.name) || !DeleteFolderTree(path)) {
@@ -113,7 +131,7 @@ void Removal::RemoveEntry(const UninstallEntry& entry) const {
 
 // The desktop shortcut is looked for whatever the user chose at installation; a missing
 // one counts as deleted.
-void Removal::RemoveShortcuts(const UninstallEntry& entry) const {
+void Removal::RemoveShortcuts(const UninstallEntry& entry) {
     if (entry.onDesktop &&
         !DeleteInside(description_.GetDesktopFolder(), entry.desktopName + L".lnk")) {
         Warn(lines::kDesktopShortcutNotDeleted);
@@ -144,38 +162,38 @@ void Removal::RemoveTemporaryCopies(const std::wstring& tempFolder) {
 }
 
 void Removal::RemoveRegistryEntries() {
-    const RegistryAccess& registry = dialog_.GetRegistryAccess();
     std::wstring type;
     std::wstring keyPath;
     std::wstring valueName;
     std::wstring data;
     if (description_.GetFirstUninstallRegistrySetting(type, keyPath, valueName, data) &&
-        !registry.DeleteKey(keyPath)) {
-        dialog_.ShowMessageBox(dialog_.GetText(lines::kUninstallKeyNotDeleted), title_,
-                               MB_OK | MB_ICONEXCLAMATION);
+        !registry_.DeleteKey(keyPath)) {
+        Show(lines::kUninstallKeyNotDeleted, ui_.LanguageText(lines::kUninstallKeyNotDeleted),
+             title_, MB_OK | MB_ICONEXCLAMATION);
+        NoteFailure(lines::kUninstallKeyNotDeleted);
     }
 
     std::wstring value;
     for (bool more = description_.GetFirstRegistryValueToUninstall(value); more;
          more = description_.GetNextRegistryValueToUninstall(value)) {
-        if (!registry.DeleteValue(value)) {
-            dialog_.ShowMessageBox(dialog_.GetText(lines::kRegistryValueNotDeleted), title_,
-                                   MB_OK | MB_ICONEXCLAMATION);
+        if (!registry_.DeleteValue(value)) {
+            Show(lines::kRegistryValueNotDeleted, ui_.LanguageText(lines::kRegistryValueNotDeleted),
+                 title_, MB_OK | MB_ICONEXCLAMATION);
+            NoteFailure(lines::kRegistryValueNotDeleted);
         }
     }
 }
 
 // Twenty steps from 95 to 0, a quarter second each.
-void Removal::RunProgressDown() const {
-    const HWND bar = dialog_.GetProgressBar();
+void Removal::RunProgressDown() {
     for (int position = 95; position >= 0; position -= 5) {
-        SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
-        Sleep(kProgressStepMs);
+        ui_.SetProgressPosition(static_cast<uint32_t>(position));
+        ui_.Wait(kProgressStepMs);
     }
 }
 
 }  // namespace
 
-void RunRemovalPhase(SetupDialog& dialog) {
-    Removal(dialog).Run();
+ProcedureOutcome RunRemovalPhase(UninstallInputs& inputs, ProcedureUi& ui) {
+    return Removal(inputs, ui).Run();
 }

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/command_line.h"
 #include "common/text.h"
+#include "system/command_line.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "app/program_folder.h"
+#include "common/program_path.h"
 #include "description/ansi_text.h"
 
 namespace {

@@ -2,30 +2,20 @@
 // is there, and the format texts hold exactly the one "%s" they are filled with.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/file_bytes.h"
 #include "common/text.h"
 #include "language/language_file.h"
+#include "language/language_lines.h"
 
 #ifndef SETUP_EXAMPLE_FOLDER
 #error "SETUP_EXAMPLE_FOLDER must name the example folder (tests/unit/CMakeLists.txt)"
 #endif
 
 namespace {
-
-std::vector<size_t> UsedLines() {
-    std::vector<size_t> lines = {249, 318, 338, 363, 364, 366};
-    for (size_t n = 320; n <= 334; ++n) {
-        if (n != 331) lines.push_back(n);
-    }
-    for (size_t n = 340; n <= 361; ++n) {
-        if (n != 349 && n != 355) lines.push_back(n);
-    }
-    for (size_t n = 368; n <= 370; ++n) lines.push_back(n);
-    return lines;
-}
 
 LanguageTable LoadShipped(const std::wstring& language, std::wstring& text) {
     const std::wstring path = Utf8ToWide(SETUP_EXAMPLE_FOLDER) + L"Text - " + language + L".csv";
@@ -51,15 +41,26 @@ TEST(ShippedLanguageFiles, HoldEveryLineTheProgramUses) {
         std::wstring text;
         const LanguageTable table = LoadShipped(language, text);
         EXPECT_EQ(table.Size(), 371u) << WideToUtf8(language);
-        for (const size_t n : UsedLines()) {
+        for (const size_t n : language_line::kAllUsed) {
             const std::wstring& line = table.Line(n);
             EXPECT_FALSE(line.empty()) << WideToUtf8(language) << " line " << n;
-            const bool isFormat = n == 320 || n == 332 || n == 334;
+            const bool isFormat = n == language_line::kApplicationRunning ||
+                                  n == language_line::kOfferReaderInstaller ||
+                                  n == language_line::kCompletedStarting;
             EXPECT_EQ(Count(line, L"%"), isFormat ? 1u : 0u) << WideToUtf8(language) << " " << n;
             if (isFormat) {
                 EXPECT_EQ(Count(line, L"%s"), 1u) << WideToUtf8(language) << " " << n;
             }
         }
+    }
+}
+
+// Each line has one name in the table: two names for one line would let two parts of the
+// program drift apart when the line moves.
+TEST(LanguageLineTable, NamesEachLineOnce) {
+    std::set<size_t> seen;
+    for (const size_t n : language_line::kAllUsed) {
+        EXPECT_TRUE(seen.insert(n).second) << "line " << n << " is named twice";
     }
 }
 

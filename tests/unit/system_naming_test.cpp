@@ -1,4 +1,4 @@
-#include "ui/system_naming.h"
+#include "system/system_naming.h"
 
 #include <gtest/gtest.h>
 

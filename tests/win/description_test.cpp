@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_folder.h"
+#include "common/program_path.h"
 #include "common/text.h"
 #include "common/win_handles.h"
 #include "eif_pack.h"

@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "common/program_path.h"
 #include "ui/framework/modal_dialog.h"
 #include "ui/framework/wait_cursor.h"
 #include "ui/framework/win_app.h"
@@ -150,7 +151,7 @@ TEST(DialogFrameworkTest, ApplicationNameIsTheProgramFileNameWithoutExtension) {
         {L"C:\\Folder.d\\.hidden", L".hidden"},
     };
     for (const auto& item : cases) {
-        EXPECT_EQ(AppNameFromModulePath(item.path), item.name);
+        EXPECT_EQ(ProgramNameFromPath(item.path), item.name);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/instance_messages.h"
+#include "system/instance_messages.h"
 
 #include <gtest/gtest.h>
 

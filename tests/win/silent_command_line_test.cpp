@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/process_arguments.h"
-#include "app/silent_options.h"
+#include "system/command_line.h"
+#include "system/process_arguments.h"
+#include "system/silent_options.h"
 #include "common/log_file.h"
 
 namespace {

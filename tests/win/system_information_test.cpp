@@ -1,4 +1,4 @@
-#include "ui/system_information.h"
+#include "system/system_information.h"
 
 #include <gtest/gtest.h>
 

@@ -30,6 +30,3 @@ private:
     HINSTANCE instance_;
     std::wstring appName_;
 };
-
-// "C:\Folder\Setup.exe" -> "Setup"; a name without extension stays whole.
-std::wstring AppNameFromModulePath(const std::wstring& path);

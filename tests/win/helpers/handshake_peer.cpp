@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/instance_messages.h"
+#include "system/instance_messages.h"
 
 namespace {
 constexpr wchar_t kClassName[] = L"HandshakePeerWindow";

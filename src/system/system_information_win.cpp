@@ -1,4 +1,4 @@
-#include "ui/system_information.h"
+#include "system/system_information.h"
 
 #include <cpuid.h>
 
@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "common/win_handles.h"
-#include "ui/system_naming.h"
+#include "system/system_naming.h"
 
 namespace {
 constexpr UINT kSystemFolderChars = 261;

@@ -1,4 +1,4 @@
-#include "app/silent_options.h"
+#include "system/silent_options.h"
 
 #include <cstddef>
 

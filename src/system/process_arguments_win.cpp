@@ -1,4 +1,4 @@
-#include "app/process_arguments.h"
+#include "system/process_arguments.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "app/instance_messages.h"
+#include "system/instance_messages.h"
 
 namespace {
 // Process-wide: the number of the instance message, 0 until the first dialog registers it.

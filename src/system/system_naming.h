@@ -21,4 +21,5 @@ std::wstring ProcessorArchitectureName(uint16_t architecture);
 
 // Name from the identification instruction: the vendor word of leaf 0, whether leaf 1
 // exists, and its EAX value (model bits 4-7, family 8-11, type 12-13).
-std::wstring ProcessorNameFromIdentification(const std::string& vendor, bool hasLeaf1, uint32_t leaf1Eax);
+std::wstring ProcessorNameFromIdentification(const std::string& vendor, bool hasLeaf1,
+                                             uint32_t leaf1Eax);

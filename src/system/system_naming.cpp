@@ -1,4 +1,4 @@
-#include "ui/system_naming.h"
+#include "system/system_naming.h"
 
 namespace {
 constexpr uint32_t kPlatformWin32s = 0;

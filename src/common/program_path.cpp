@@ -1,0 +1,13 @@
+#include "common/program_path.h"
+
+std::wstring ProgramNameFromPath(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind(L'.');
+    if (dot != std::wstring::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+std::wstring GetProgramName() {
+    return ProgramNameFromPath(GetProgramPath(CutProgramPath::KeepCut));
+}

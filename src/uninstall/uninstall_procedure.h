@@ -1,0 +1,33 @@
+// The two phases of the uninstall procedure. Each reaches the person only through its
+// ProcedureUi and returns its outcome. Windows only.
+#pragma once
+
+#include <string>
+
+#include "description/setup_description.h"
+#include "procedure/procedure_outcome.h"
+#include "procedure/procedure_ui.h"
+#include "registry/registry_access.h"
+
+struct UninstallInputs {
+    SetupDescription description;
+    RegistryAccess registry;
+    bool fromTemp = false;  // "-UninstallFromTemp": the second phase
+    // The second phase's installation folder from "-InstallFolder=" (upper case, no
+    // trailing backslash).
+    std::wstring installFolder;
+};
+
+// The running check, then the phase the command line asked for. After Abort in the
+// running check nothing is changed; the outcome says so and ends with EndCode::Finished.
+ProcedureOutcome RunUninstall(UninstallInputs inputs, ProcedureUi& ui);
+
+// First phase: copies the setup program, its description, the screenshot and the
+// language files to the temporary folder and starts that copy for the second phase.
+// Ends with EndCode::Finished, after success or failure alike.
+ProcedureOutcome RunHandOverPhase(SetupDescription& description, ProcedureUi& ui);
+
+// Second phase: removes the installed application, the temporary copies and the
+// running program (at the next restart), and ends with EndCode::UninstallDone; with
+// EndCode::Finished when there is no installation folder to work in.
+ProcedureOutcome RunRemovalPhase(UninstallInputs& inputs, ProcedureUi& ui);
