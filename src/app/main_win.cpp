@@ -4,6 +4,9 @@
 #include <commctrl.h>
 
 #include "app/setup_app.h"
+#include "app/silent_run.h"
+#include "system/process_arguments.h"
+#include "system/silent_options.h"
 
 namespace {
 // A setup program often runs from a downloads folder: load system DLLs from System32
@@ -31,5 +34,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     SetupApp app;
     app.InitInstance();
-    return app.GetLastEndCode();
+    return app.GetExitCode();
 }

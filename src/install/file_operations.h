@@ -2,18 +2,28 @@
 // success as its result and shows nothing. None walks into subfolders.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+
+// Called while a file is copied, with the bytes copied so far and the file's size, so
+// that the caller can move a progress bar and keep its window answering.
+using CopyProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+// Waits between the attempts of an operation; Sleep when none is given.
+using RetryWait = std::function<void(std::uint32_t milliseconds)>;
 
 // Creates every level after the first backslash; existing folder levels are fine.
 bool CreateFolderPath(const std::wstring& path);
 // Copies source (as written) to folder + "\" + the source's file name (its last level),
 // overwriting; a read-only destination is made writable first.
-bool CopyFileToFolder(const std::wstring& source, const std::wstring& folder);
+bool CopyFileToFolder(const std::wstring& source, const std::wstring& folder,
+                      const CopyProgress& progress = {});
 // Copies the top-level files of sourceFolder into parent + "\" + sourceFolder.
-bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent);
+bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent,
+                    const CopyProgress& progress = {});
 // True when folder (+ "\" unless it ends with one) + name is gone or was not there.
 bool DeleteFileInFolder(const std::wstring& folder, const std::wstring& name);
 // Deletes the top-level files, then removes the folder (3 attempts, 1000 ms apart).
-bool DeleteFolderTree(const std::wstring& folder);
+bool DeleteFolderTree(const std::wstring& folder, const RetryWait& wait = {});
 // Removes the folder, then tries its parent; the result is the folder's.
-bool RemoveFolderAndParent(const std::wstring& folder);
+bool RemoveFolderAndParent(const std::wstring& folder, const RetryWait& wait = {});

@@ -27,10 +27,16 @@ void MakeFileWritable(const std::wstring& path) {
 
 // A folder may still be held open for a moment by the program that used it: three
 // attempts, a second apart.
-bool RemoveFolderWithRetries(const std::wstring& folder) {
+bool RemoveFolderWithRetries(const std::wstring& folder, const RetryWait& wait) {
     if (folder.empty() || !FitsPlatformPath(folder)) return false;
     for (int attempt = 0; attempt < kRemoveAttempts; ++attempt) {
-        if (attempt > 0) Sleep(kRemoveRetryWaitMs);
+        if (attempt > 0) {
+            if (wait) {
+                wait(kRemoveRetryWaitMs);
+            } else {
+                Sleep(kRemoveRetryWaitMs);
+            }
+        }
         if (RemoveDirectoryW(folder.c_str())) return true;
     }
     return false;
@@ -51,6 +57,13 @@ bool ForEachFileIn(const std::wstring& folder, Visit visit) {
     return true;
 }
 
+DWORD CALLBACK ReportCopyProgress(LARGE_INTEGER total, LARGE_INTEGER done, LARGE_INTEGER,
+                                  LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, void* data) {
+    const CopyProgress& progress = *static_cast<const CopyProgress*>(data);
+    progress(static_cast<std::uint64_t>(done.QuadPart), static_cast<std::uint64_t>(total.QuadPart));
+    return PROGRESS_CONTINUE;
+}
+
 }  // namespace
 
 bool CreateFolderPath(const std::wstring& path) {
@@ -66,16 +79,21 @@ bool CreateFolderPath(const std::wstring& path) {
     return true;
 }
 
-bool CopyFileToFolder(const std::wstring& source, const std::wstring& folder) {
+bool CopyFileToFolder(const std::wstring& source, const std::wstring& folder,
+                      const CopyProgress& progress) {
     const std::wstring name = LastPathLevel(source);
     if (name.empty() || folder.empty()) return false;
     const std::wstring destination = JoinPath(folder, name);
     if (!FitsPlatformPath(source) || !FitsPlatformPath(destination)) return false;
     MakeFileWritable(destination);
-    return CopyFileW(source.c_str(), destination.c_str(), FALSE) != FALSE;
+    if (!progress) return CopyFileW(source.c_str(), destination.c_str(), FALSE) != FALSE;
+    // The copy reports as it goes; overwriting as CopyFileW with FALSE does.
+    return CopyFileExW(source.c_str(), destination.c_str(), ReportCopyProgress,
+                       const_cast<CopyProgress*>(&progress), nullptr, 0) != FALSE;
 }
 
-bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent) {
+bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent,
+                    const CopyProgress& progress) {
     if (sourceFolder.empty() || parent.empty()) return false;
     const std::wstring destination = JoinPath(parent, sourceFolder);
     if (!FitsPlatformPath(JoinPath(sourceFolder, L"*.*"))) return false;
@@ -83,7 +101,9 @@ bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent
     bool allCopied = true;
     // A source folder that is not there leaves the destination empty, which is no failure.
     ForEachFileIn(sourceFolder, [&](const std::wstring& name) {
-        if (!CopyFileToFolder(JoinPath(sourceFolder, name), destination)) allCopied = false;
+        if (!CopyFileToFolder(JoinPath(sourceFolder, name), destination, progress)) {
+            allCopied = false;
+        }
     });
     return allCopied;
 }
@@ -98,18 +118,18 @@ bool DeleteFileInFolder(const std::wstring& folder, const std::wstring& name) {
     return GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-bool DeleteFolderTree(const std::wstring& folder) {
+bool DeleteFolderTree(const std::wstring& folder, const RetryWait& wait) {
     // An empty folder would list the root of the current drive.
     if (folder.empty() || !FitsPlatformPath(JoinPath(folder, L"*.*"))) return false;
     // Files that cannot be deleted keep the folder, which the removal then reports.
     ForEachFileIn(folder, [&](const std::wstring& name) { DeleteFileInFolder(folder, name); });
-    return RemoveFolderWithRetries(folder);
+    return RemoveFolderWithRetries(folder, wait);
 }
 
-bool RemoveFolderAndParent(const std::wstring& folder) {
-    const bool removed = RemoveFolderWithRetries(folder);
+bool RemoveFolderAndParent(const std::wstring& folder, const RetryWait& wait) {
+    const bool removed = RemoveFolderWithRetries(folder, wait);
     // The parent goes too when this was its last entry; when it holds others it stays.
     const std::wstring parent = ParentFolder(folder);
-    if (!parent.empty()) RemoveFolderWithRetries(parent);
+    if (!parent.empty()) RemoveFolderWithRetries(parent, wait);
     return removed;
 }

@@ -11,6 +11,7 @@ const wchar_t kUninstallArgument[] = L" -uninstall";
 }  // namespace
 
 bool InstallProcedure::WriteRegistrySettings() {
+    ui_.BeginStep(L"registry settings");
     // No quotes around the path: the value holds the command as the setup always wrote it.
     const std::wstring uninstallCommand =
         JoinInstallPath(in_.installFolder, in_.description.GetSetupFilename()) + kUninstallArgument;

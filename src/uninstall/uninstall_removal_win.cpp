@@ -57,6 +57,11 @@ private:
         return IsNameInsideFolder(name) && DeleteFileInFolder(folder, name);
     }
 
+    // The waits between removal attempts go through the front end, whose window keeps
+    // answering meanwhile.
+    RetryWait WaitThroughFrontEnd() {
+        return [this](std::uint32_t milliseconds) { ui_.Wait(milliseconds); };
+    }
     void RemoveEntry(const UninstallEntry& entry);
     void RemoveShortcuts(const UninstallEntry& entry);
     void RemoveTemporaryCopies(const std::wstring& tempFolder);
@@ -88,7 +93,9 @@ ProcedureOutcome Removal::Run() {
         RemoveEntry(ReadUninstallEntry(path, shortcut));
     }
 
-    if (!RemoveFolderAndParent(folder_)) Warn(lines::kInstallFolderNotRemoved, MB_ICONINFORMATION);
+    ui_.BeginStep(L"remove folder " + folder_);
+    if (!RemoveFolderAndParent(folder_, WaitThroughFrontEnd()))
+        Warn(lines::kInstallFolderNotRemoved, MB_ICONINFORMATION);
 
     // The program group goes only when empty; an unknown Start menu folder names none.
     const std::wstring startMenu = description_.GetStartMenuFolder();
@@ -107,7 +114,7 @@ ProcedureOutcome Removal::Run() {
     }
 
     RemoveRegistryEntries();
-    RunProgressDown();
+    if (ui_.ShowsProgress()) RunProgressDown();
 
     Show(lines::kRemoved, ui_.LanguageText(lines::kRemoved) + L" " + title_,
          ui_.LanguageText(lines::kUninstallCaption), MB_OK | MB_ICONINFORMATION);
@@ -117,8 +124,9 @@ ProcedureOutcome Removal::Run() {
 
 void Removal::RemoveEntry(const UninstallEntry& entry) {
     const std::wstring path = folder_ + L"\\" + entry.name;
+    ui_.BeginStep(L"remove " + path);
     if (entry.isFolder) {
-        if (!IsNameInsideFolder(entry.name) || !DeleteFolderTree(path)) {
+        if (!IsNameInsideFolder(entry.name) || !DeleteFolderTree(path, WaitThroughFrontEnd())) {
             Warn(lines::kFolderNotDeleted);
             ShowPath(path);
         }
@@ -132,6 +140,7 @@ void Removal::RemoveEntry(const UninstallEntry& entry) {
 // The desktop shortcut is looked for whatever the user chose at installation; a missing
 // one counts as deleted.
 void Removal::RemoveShortcuts(const UninstallEntry& entry) {
+    ui_.BeginStep(L"remove shortcuts " + entry.desktopName);
     if (entry.onDesktop &&
         !DeleteInside(description_.GetDesktopFolder(), entry.desktopName + L".lnk")) {
         Warn(lines::kDesktopShortcutNotDeleted);
@@ -162,6 +171,7 @@ void Removal::RemoveTemporaryCopies(const std::wstring& tempFolder) {
 }
 
 void Removal::RemoveRegistryEntries() {
+    ui_.BeginStep(L"remove registry entries");
     std::wstring type;
     std::wstring keyPath;
     std::wstring valueName;

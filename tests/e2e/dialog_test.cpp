@@ -340,7 +340,7 @@ TEST_F(DialogTest, MissingOrDamagedDescriptionEndsWithItsMessage) {
         EXPECT_EQ(message.buttons, std::vector<int>{IDOK});
         EXPECT_STREQ(IconName(message.icon), IconName(MessageIcon::Exclamation));
         ASSERT_TRUE(AnswerMessageBox(box, IDOK));
-        EXPECT_EQ(ExitCode(setup), 1u);
+        EXPECT_EQ(ExitCode(setup), 10u);
         EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kSettingsKey))
             << "start-up wrote to the registry";
     }
@@ -412,7 +412,7 @@ TEST_F(DialogTest, DescriptionMessageCaptionsAtStartUpAndInTheDialog) {
         EXPECT_EQ(Narrow(message.caption), "Installer");
         EXPECT_EQ(Narrow(message.text), Narrow(kDescriptionFailure));
         ASSERT_TRUE(AnswerMessageBox(box, IDOK));
-        EXPECT_EQ(ExitCode(setup), 1u);
+        EXPECT_EQ(ExitCode(setup), 10u);
     }
 
     ASSERT_TRUE(CopyFileW(Join(PackageFolder(), L"Setup.eif").c_str(),
@@ -434,7 +434,7 @@ TEST_F(DialogTest, DescriptionMessageCaptionsAtStartUpAndInTheDialog) {
     EXPECT_EQ(Narrow(message.text), Narrow(kDescriptionFailure));
     EXPECT_STREQ(IconName(message.icon), IconName(MessageIcon::Exclamation));
     ASSERT_TRUE(AnswerMessageBox(box, IDOK));
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 10u);
     EXPECT_EQ(Narrow(RememberedLanguage()), "German");
 }
 
@@ -455,7 +455,7 @@ TEST_F(DialogTest, NeitherLanguageLoadsTwoMessagesAndNoDialog) {
         ASSERT_TRUE(AnswerMessageBox(box, IDOK));
         ASSERT_TRUE(WaitForWindowGone(box));
     }
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 11u);
     EXPECT_EQ(Narrow(RememberedLanguage()), "English");
     EXPECT_TRUE(DialogWindows(setup.Id()).empty());
 }
@@ -505,7 +505,7 @@ TEST_F(DialogTest, SecondCopyEndsAndTheFirstComesToTheFront) {
     ASSERT_EQ(GetForegroundWindow(), hidden);
     Process second;
     Start(second, copy);
-    EXPECT_EQ(ExitCode(second), 1u);
+    EXPECT_EQ(ExitCode(second), 15u);
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000))
         << "the first copy's dialog did not come to the front";
     EXPECT_TRUE(first.Running());

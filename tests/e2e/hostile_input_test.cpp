@@ -92,7 +92,7 @@ TEST_F(HostileInputTest, DamagedDescriptionsEndWithTheFixedMessage) {
         EXPECT_EQ(Narrow(message.text), Narrow(kDescriptionFailure));
         EXPECT_EQ(message.buttons, std::vector<int>{IDOK});
         ASSERT_TRUE(AnswerMessageBox(box, IDOK));
-        EXPECT_EQ(ExitCode(setup), 1u);
+        EXPECT_EQ(ExitCode(setup), 10u);
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(HostileInputTest, InstallFolderBeyondThePathLimitStopsWithAMessage) {
     EXPECT_EQ(Narrow(message.text), Narrow(lines[328]));
     EXPECT_STREQ(IconName(message.icon), IconName(MessageIcon::Exclamation));
     ASSERT_TRUE(AnswerMessageBox(box, IDOK));
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 328u);
     EXPECT_FALSE(FolderExists(folder));
     RemoveFolderTree(base);
     RemoveProgramGroup();
@@ -179,7 +179,7 @@ TEST_F(HostileInputTest, FormatSpecifiersInLanguageLinesAreShownLiterally) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Narrow(message.text), "%Example Viewer V1.0%s %n %08x done");
     ASSERT_TRUE(AnswerMessageBox(box, IDOK));
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 0u);
 
     // The installed application was started: close it before its folder goes.
     HWND started = nullptr;

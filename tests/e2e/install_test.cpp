@@ -261,7 +261,7 @@ TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
                   MessageIcon::Information, {IDOK});
     ExpectProgressAt(dialog, kProgressEnd);
     Answer(last, IDOK);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 0u);
 
     // The application, started from the installation folder.
     const HWND viewer = WaitForViewerStartedFrom(Installed(L"ExampleViewer.exe"));
@@ -372,7 +372,7 @@ TEST_F(InstallTest, RunningCheckAbortRetryIgnoreThenInstallWithBothBoxesCleared)
         ExpectBox(setup, dialog, kVersionedTitle, lines[338], MessageIcon::Exclamation, {IDOK});
     ExpectProgressAt(dialog, kProgressEnd);
     Answer(last, IDOK);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 0u);
 
     // Installed, with Start-menu shortcuts only, and the application not started.
     EXPECT_TRUE(FileExists(Installed(L"ExampleViewer.exe")));
@@ -414,7 +414,7 @@ TEST_F(InstallTest, UntestedSystemAndNoProgramGroupGoOnWithDesktopShortcutsAndNo
                   MessageIcon::Information, {IDOK});
     ExpectProgressAt(dialog, kProgressEnd);
     Answer(last, IDOK);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 329u);
     EXPECT_NE(WaitForViewerStartedFrom(Installed(L"ExampleViewer.exe")), nullptr);
 
     EXPECT_TRUE(FileExists(Installed(L"Setup.exe")));
@@ -435,7 +435,7 @@ TEST_F(InstallTest, MissingSourceFileStopsWithItsPath) {
                                MessageIcon::Exclamation, {IDOK});
     ExpectProgressAt(dialog, 2 * 5);  // the five entries before it were done
     Answer(box, IDOK);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 330u);
 
     // What was done before stays; nothing after the failed entry happened.
     EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
@@ -474,7 +474,7 @@ TEST_F(InstallTest, RegistrySettingsAreWrittenInOrderUntilAnUnknownType) {
     ASSERT_NE(dialog, nullptr);
     Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[327], MessageIcon::Exclamation, {IDOK}),
            IDOK);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 327u);
 
     std::wstring command;
     EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", command));
@@ -509,7 +509,7 @@ TEST_F(InstallTest, InstallationFolderThatCannotBeCreatedStops) {
     ASSERT_NE(dialog, nullptr);
     Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[328], MessageIcon::Exclamation, {IDOK}),
            IDOK);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 328u);
 
     // The registry settings come first and stay.
     std::wstring command;
@@ -536,7 +536,7 @@ TEST_F(InstallTest, UnknownStartMenuAndDocumentsFoldersNeverWriteAtTheDriveRoot)
     Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[330] + L" Example Notes.txt",
                      MessageIcon::Exclamation, {IDOK}),
            IDOK);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 329u);
 
     EXPECT_FALSE(FolderExists(Join(L"C:\\", kVersionedTitle)));
     EXPECT_FALSE(FolderExists(L"C:\\Example Viewer"));

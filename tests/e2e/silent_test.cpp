@@ -35,6 +35,11 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+bool HasLineBeginning(const std::vector<std::string>& lines, const std::string& start) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+}
+
 bool AnyViewerWindow() {
     return FindWindowW(kViewerWindowClass, nullptr) != nullptr;
 }
@@ -223,7 +228,9 @@ TEST_F(SilentTest, RunningApplicationStopsWithItsCodeAndNothingWritten) {
     EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kSettingsKey));
     const std::vector<std::string> log = LogLines(log_);
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back().rfind("message 320: ", 0), 0u) << log.back();
+    EXPECT_TRUE(HasLineBeginning(log, "message 320: "));
+    EXPECT_EQ(log.back(), "exit code 320");
+    EXPECT_FALSE(HasLineBeginning(log, "step: "));
     viewer.Terminate();
 }
 
@@ -242,7 +249,9 @@ TEST_F(SilentTest, InstallationFolderThatCannotBeCreatedStopsWith328AfterTheRegi
     EXPECT_TRUE(FolderNames(desktop_).empty());
     const std::vector<std::string> log = LogLines(log_);
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back().rfind("message 328: ", 0), 0u) << log.back();
+    EXPECT_TRUE(HasLineBeginning(log, "message 328: "));
+    EXPECT_EQ(log.back(), "exit code 328");
+    EXPECT_FALSE(HasLineBeginning(log, "step: copy"));
 }
 
 TEST_F(SilentTest, UninstallReturnsOnlyWhenEverythingIsRemoved) {

@@ -347,7 +347,7 @@ TEST_F(SupportLinksTest, InstallationGoesIntoTheLastChosenFolder) {
         ASSERT_TRUE(AnswerMessageBox(box, IDNO) && WaitForWindowGone(box));
         EXPECT_EQ(Narrow(NextMessageBox(setup, dialog, &box).text), Narrow(lines[338]));  // done
         ASSERT_TRUE(AnswerMessageBox(box, IDOK));
-        EXPECT_EQ(ExitCode(setup), 1u);
+        EXPECT_EQ(ExitCode(setup), 0u);
 
         // The chosen folder is the installation folder itself; the configured one stays unused.
         for (const wchar_t* name :

@@ -1,4 +1,4 @@
-#include "app/exit_codes.h"
+#include "procedure/exit_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,39 @@ TEST(ExitCodes, TableIsAscendingUniqueAndOnlySuccessIsZero) {
         }
     }
     EXPECT_EQ(ExitCodeOfLine(328), 328);
+}
+
+TEST(ExitCodes, OutcomeBecomesTheExitCode) {
+    struct Case {
+        ProcedureOutcome outcome;
+        int exitCode;
+    };
+    auto outcome = [](size_t stop, size_t failure, bool awaited = false, unsigned long child = 0) {
+        ProcedureOutcome o;
+        o.stopLine = stop;
+        o.firstFailureLine = failure;
+        o.secondPhaseAwaited = awaited;
+        o.secondPhaseExitCode = child;
+        return o;
+    };
+    const Case cases[] = {
+        {outcome(0, 0), 0},
+        {outcome(328, 0), 328},
+        {outcome(342, 342), 342},  // a stopped hand-over notes its line as both
+        {outcome(0, 329), 329},    // installed without a program group
+        {outcome(0, 345), 345},    // removed, a file left behind
+        {outcome(0, 0, true, 0), 0},
+        {outcome(0, 0, true, 347), 347},  // the awaited copy's own code
+        {outcome(0, 0, true, kExitSecondPhaseLost), kExitSecondPhaseLost},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExitCodeOf(c.outcome), c.exitCode)
+            << c.outcome.stopLine << " " << c.outcome.firstFailureLine;
+    }
+    ProcedureOutcome aborted;
+    aborted.abortedAtRunningCheck = true;
+    aborted.stopLine = 320;
+    EXPECT_EQ(ExitCodeOf(aborted), 320);
 }
 
 // The administrators' table in the README lists exactly the codes the program has.

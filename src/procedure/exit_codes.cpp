@@ -1,4 +1,4 @@
-#include "app/exit_codes.h"
+#include "procedure/exit_codes.h"
 
 namespace {
 
@@ -39,4 +39,11 @@ const ExitCodeRow kTable[] = {
 const ExitCodeRow* ExitCodeTable(size_t& count) {
     count = sizeof kTable / sizeof kTable[0];
     return kTable;
+}
+
+int ExitCodeOf(const ProcedureOutcome& outcome) {
+    if (outcome.secondPhaseAwaited) return static_cast<int>(outcome.secondPhaseExitCode);
+    if (outcome.stopLine != 0) return ExitCodeOfLine(outcome.stopLine);
+    if (outcome.firstFailureLine != 0) return ExitCodeOfLine(outcome.firstFailureLine);
+    return kExitSuccess;
 }

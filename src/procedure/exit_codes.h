@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "procedure/procedure_outcome.h"
+
 enum ExitCode : int {
     kExitSuccess = 0,                 // installed, or removed completely
     kExitCancelled = 2,               // the user closed the dialog without installing
@@ -33,3 +35,7 @@ const ExitCodeRow* ExitCodeTable(size_t& count);
 inline int ExitCodeOfLine(size_t line) {
     return static_cast<int>(line);
 }
+
+// The exit code of a procedure's outcome: the awaited copy's own code; the line that
+// stopped it; the first failure it reported and went on from; 0 when none.
+int ExitCodeOf(const ProcedureOutcome& outcome);
