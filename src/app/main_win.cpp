@@ -22,10 +22,14 @@ void RestrictDllSearch() {
 }
 }  // namespace
 
-// Exit code: the end code of the last dialog run (0, 1, 2); 1 when no dialog ran
-// (description or language files unreadable); -1 when the dialog was not created.
+// Exit code: the outcome of the run (procedure/exit_codes.h, the README's table).
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     RestrictDllSearch();
+
+    // -silent as an argument of its own: no window at all, the options read from the
+    // split arguments. Otherwise the dialog reads the command line as it always did.
+    const std::vector<std::wstring> arguments = GetProcessArguments();
+    if (IsSilentCommandLine(arguments)) return RunSilent(arguments);
 
     INITCOMMONCONTROLSEX controls = {};
     controls.dwSize = sizeof controls;
