@@ -1,6 +1,7 @@
 #include "app/silent_run.h"
 
 #include <cstdint>
+#include <cwchar>
 #include <utility>
 
 #include "app/silent_front_end.h"
@@ -57,6 +58,20 @@ bool LoadLanguage(const std::wstring& remembered, LanguageTable& table, const Lo
     return false;
 }
 
+// The remembered language without creating its key (RegistryAccess opens keys by
+// creating them): a run that changes nothing leaves no key behind.
+std::wstring ReadRememberedLanguage(const std::wstring& valueName) {
+    static const wchar_t kRoot[] = L"HKEY_CURRENT_USER\\";
+    const std::wstring subKey = std::wstring(kRememberedLanguageKey).substr(wcslen(kRoot));
+    wchar_t value[MAX_PATH] = {};
+    DWORD size = sizeof value - sizeof(wchar_t);  // room for the terminating zero
+    if (RegGetValueW(HKEY_CURRENT_USER, subKey.c_str(), valueName.c_str(), RRF_RT_REG_SZ, nullptr,
+                     value, &size) != ERROR_SUCCESS) {
+        return L"";
+    }
+    return value;
+}
+
 SystemInformation ReadSystemInformation() {
     SystemInformation info;
     ReadSystemFolder(info);
@@ -100,7 +115,7 @@ int Run(const LogFile& log, const SilentOptions& options) {
     }
     RegistryAccess registry;
     const std::wstring valueName = description.GetLanguageRegKey();
-    const std::wstring remembered = registry.ReadString(kRememberedLanguageKey, valueName);
+    const std::wstring remembered = ReadRememberedLanguage(valueName);
     LanguageTable table;
     if (!LoadLanguage(remembered, table, log)) return kExitLanguageFileFailed;
 

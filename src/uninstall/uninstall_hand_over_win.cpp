@@ -98,13 +98,22 @@ ProcedureOutcome RunHandOverPhase(UninstallInputs& inputs, ProcedureUi& ui) {
     }
 
     if (inputs.awaitSecondPhase) {
+        // This process stays while the copy removes the folder it runs from, and a
+        // running program's file cannot be deleted, but it can be renamed: it moves to
+        // the temporary folder and goes at the next restart.
+        const std::wstring moved =
+            tempFolder + L"~" + std::to_wstring(GetCurrentProcessId()) + L" " + setupFilename;
+        const bool movedAway =
+            MoveFileExW(programPath.c_str(), moved.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+        // Nor can a folder be removed while it is a process's current folder.
+        SetCurrentDirectoryW(tempFolder.c_str());  // a failure shows as the folder left behind
         ProcedureOutcome outcome;
         const std::wstring copy = tempFolder + setupFilename;
         ui.BeginStep(L"start " + copy);
-        if (!RunAndAwait(copy, SilentSecondPhaseParameters(setupFolder, inputs.logPath), tempFolder,
-                         outcome)) {
-            return Stop(ui, language_line::kHandOverFailed);
-        }
+        const bool awaited = RunAndAwait(
+            copy, SilentSecondPhaseParameters(setupFolder, inputs.logPath), tempFolder, outcome);
+        if (movedAway) MoveFileExW(moved.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        if (!awaited) return Stop(ui, language_line::kHandOverFailed);
         return outcome;
     }
 
