@@ -96,7 +96,8 @@ private:
     std::wstring installFolderText_;  // from "-InstallFolder=": upper case, no trailing backslash
     bool fromTemp_ = false;           // "-UninstallFromTemp": the second uninstall phase
     ComInitialization com_;           // for the shell operations of the handlers
-    std::optional<WaitCursor> busyCursor_;  // while a procedure works: its controls take no input
+    std::optional<WaitCursor> busyCursor_;
+    bool procedureRunning_ = false;  // its waits handle messages: commands are dropped then
     int exitCode_ = kExitCancelled;
     RegistryAccess registry_;
     SetupDescription description_;

@@ -23,7 +23,9 @@ void SetupDialog::OnInstall() {
     inputs.desktopIcons = desktopIcons_ == 1;
     inputs.startAfterInstall = startAfterInstall_ == 1;
 
+    procedureRunning_ = true;
     const ProcedureOutcome outcome = InstallProcedure(std::move(inputs), *this).Run();
+    procedureRunning_ = false;
     // After Abort in the running check the user may try again.
     if (outcome.abortedAtRunningCheck) return;
     exitCode_ = ExitCodeOf(outcome);
@@ -37,7 +39,9 @@ LRESULT SetupDialog::OnUninstallRequest(WPARAM, LPARAM) {
     inputs.fromTemp = fromTemp_;
     inputs.installFolder = installFolderText_;
 
+    procedureRunning_ = true;
     const ProcedureOutcome outcome = RunUninstall(std::move(inputs), *this);
+    procedureRunning_ = false;
     // After Abort the first phase leaves the ordinary dialog to the user. The second
     // phase has its buttons and Cancel disabled, so only its own end code can end it.
     if (outcome.abortedAtRunningCheck && !fromTemp_) return 0;

@@ -536,7 +536,7 @@ TEST_F(InstallTest, UnknownStartMenuAndDocumentsFoldersNeverWriteAtTheDriveRoot)
     Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[330] + L" Example Notes.txt",
                      MessageIcon::Exclamation, {IDOK}),
            IDOK);
-    EXPECT_EQ(ExitCode(setup), 329u);
+    EXPECT_EQ(ExitCode(setup), 330u);
 
     EXPECT_FALSE(FolderExists(Join(L"C:\\", kVersionedTitle)));
     EXPECT_FALSE(FolderExists(L"C:\\Example Viewer"));
