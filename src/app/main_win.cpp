@@ -5,6 +5,7 @@
 
 #include "app/setup_app.h"
 #include "app/silent_run.h"
+#include "procedure/exit_codes.h"
 #include "system/process_arguments.h"
 #include "system/silent_options.h"
 
@@ -24,19 +25,24 @@ void RestrictDllSearch() {
 
 // Exit code: the outcome of the run (procedure/exit_codes.h, the README's table).
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    RestrictDllSearch();
+    try {
+        RestrictDllSearch();
 
-    // -silent as an argument of its own: no window at all, the options read from the
-    // split arguments. Otherwise the dialog reads the command line as it always did.
-    const std::vector<std::wstring> arguments = GetProcessArguments();
-    if (IsSilentCommandLine(arguments)) return RunSilent(arguments);
+        // -silent as an argument of its own: no window at all, the options read from the
+        // split arguments. Otherwise the dialog reads the command line as it always did.
+        const std::vector<std::wstring> arguments = GetProcessArguments();
+        if (IsSilentCommandLine(arguments)) return RunSilent(arguments);
 
-    INITCOMMONCONTROLSEX controls = {};
-    controls.dwSize = sizeof controls;
-    controls.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
-    InitCommonControlsEx(&controls);
+        INITCOMMONCONTROLSEX controls = {};
+        controls.dwSize = sizeof controls;
+        controls.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
+        InitCommonControlsEx(&controls);
 
-    SetupApp app;
-    app.InitInstance();
-    return app.GetExitCode();
+        SetupApp app;
+        app.InitInstance();
+        return app.GetExitCode();
+    } catch (...) {
+        // Memory exhausted while loading, for instance.
+        return kExitUnexpectedFailure;
+    }
 }

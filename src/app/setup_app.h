@@ -5,6 +5,7 @@
 #include <string>
 
 #include "language/language_table.h"
+#include "procedure/end_code.h"
 #include "ui/framework/win_app.h"
 
 class SetupApp : public WinApp {

@@ -10,5 +10,19 @@ enum class FileSharing {
     ShareAll,   // other processes may read and write meanwhile
 };
 
-// False when the file cannot be opened or read, or its bytes cannot be held in memory.
-bool ReadWholeFile(const std::wstring& path, FileSharing sharing, std::vector<unsigned char>& bytes);
+enum class FileReadResult {
+    Read,
+    CannotOpen,   // the file is not there or may not be opened
+    ReadFailed,   // opened, but its size or its bytes could not be read
+    OutOfMemory,  // its bytes cannot be held in memory
+};
+
+// The whole file into `bytes`; on any result but Read the bytes are not to be used.
+FileReadResult ReadFileBytes(const std::wstring& path, FileSharing sharing,
+                             std::vector<unsigned char>& bytes);
+
+// The same, true only when the whole file was read.
+inline bool ReadWholeFile(const std::wstring& path, FileSharing sharing,
+                          std::vector<unsigned char>& bytes) {
+    return ReadFileBytes(path, sharing, bytes) == FileReadResult::Read;
+}

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "common/registry_string.h"
 #include "common/win_handles.h"
 #include "description/setup_description.h"
 
@@ -10,22 +11,19 @@ const wchar_t kShellFoldersKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr DWORD kFolderBufferLength = 260;
 
-// One folder value from the registry, or empty text. The buffer holds one more zero
-// character than the query may fill, so a value stored without its terminating zero
-// still ends inside the buffer.
+// One folder value from the registry (up to 260 characters, its type not looked at), or
+// empty text.
 std::wstring QueryFolderValue(HKEY root, const wchar_t* keyPath, const wchar_t* valueName) {
     HKEY opened = nullptr;
     if (RegOpenKeyExW(root, keyPath, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
         return std::wstring();
     const UniqueRegistryKey key(opened);
-    wchar_t buffer[kFolderBufferLength + 1] = {};
-    DWORD type = 0;  // not looked at
-    DWORD size = kFolderBufferLength * sizeof(wchar_t);
-    if (RegQueryValueExW(key.get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(buffer),
-                         &size) != ERROR_SUCCESS) {
+    std::wstring folder;
+    if (!ReadBoundedRegistryString(key.get(), valueName, kFolderBufferLength * sizeof(wchar_t),
+                                   RegistryValueType::Any, folder)) {
         return std::wstring();
     }
-    return std::wstring(buffer);
+    return folder;
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 // Called while a file is copied, with the bytes copied so far and the file's size, so
 // that the caller can move a progress bar and keep its window answering.
 using CopyProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
-// Waits between the attempts of an operation; Sleep when none is given.
-using RetryWait = std::function<void(std::uint32_t milliseconds)>;
+// Waits between the attempts to remove a folder: Sleep by default; a procedure passes
+// its front end's wait.
+using PauseFunction = std::function<void(std::uint32_t milliseconds)>;
+void SleepPause(std::uint32_t milliseconds);
 
 // Creates every level after the first backslash; existing folder levels are fine.
 bool CreateFolderPath(const std::wstring& path);
@@ -24,6 +26,6 @@ bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent
 // True when folder (+ "\" unless it ends with one) + name is gone or was not there.
 bool DeleteFileInFolder(const std::wstring& folder, const std::wstring& name);
 // Deletes the top-level files, then removes the folder (3 attempts, 1000 ms apart).
-bool DeleteFolderTree(const std::wstring& folder, const RetryWait& wait = {});
+bool DeleteFolderTree(const std::wstring& folder, const PauseFunction& pause = SleepPause);
 // Removes the folder, then tries its parent; the result is the folder's.
-bool RemoveFolderAndParent(const std::wstring& folder, const RetryWait& wait = {});
+bool RemoveFolderAndParent(const std::wstring& folder, const PauseFunction& pause = SleepPause);

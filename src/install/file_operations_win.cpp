@@ -6,7 +6,7 @@
 namespace {
 
 constexpr int kRemoveAttempts = 3;
-constexpr DWORD kRemoveRetryWaitMs = 1000;
+constexpr std::uint32_t kRemoveRetryWaitMs = 1000;
 
 // Creates one level; one that exists already counts only when it is a folder, so a file of
 // that name is reported instead of passing for the folder.
@@ -27,16 +27,10 @@ void MakeFileWritable(const std::wstring& path) {
 
 // A folder may still be held open for a moment by the program that used it: three
 // attempts, a second apart.
-bool RemoveFolderWithRetries(const std::wstring& folder, const RetryWait& wait) {
+bool RemoveFolderWithRetries(const std::wstring& folder, const PauseFunction& pause) {
     if (folder.empty() || !FitsPlatformPath(folder)) return false;
     for (int attempt = 0; attempt < kRemoveAttempts; ++attempt) {
-        if (attempt > 0) {
-            if (wait) {
-                wait(kRemoveRetryWaitMs);
-            } else {
-                Sleep(kRemoveRetryWaitMs);
-            }
-        }
+        if (attempt > 0) pause(kRemoveRetryWaitMs);
         if (RemoveDirectoryW(folder.c_str())) return true;
     }
     return false;
@@ -65,6 +59,10 @@ DWORD CALLBACK ReportCopyProgress(LARGE_INTEGER total, LARGE_INTEGER done, LARGE
 }
 
 }  // namespace
+
+void SleepPause(std::uint32_t milliseconds) {
+    Sleep(milliseconds);
+}
 
 bool CreateFolderPath(const std::wstring& path) {
     if (!FitsPlatformPath(path)) return false;
@@ -118,18 +116,18 @@ bool DeleteFileInFolder(const std::wstring& folder, const std::wstring& name) {
     return GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-bool DeleteFolderTree(const std::wstring& folder, const RetryWait& wait) {
+bool DeleteFolderTree(const std::wstring& folder, const PauseFunction& pause) {
     // An empty folder would list the root of the current drive.
     if (folder.empty() || !FitsPlatformPath(JoinPath(folder, L"*.*"))) return false;
     // Files that cannot be deleted keep the folder, which the removal then reports.
     ForEachFileIn(folder, [&](const std::wstring& name) { DeleteFileInFolder(folder, name); });
-    return RemoveFolderWithRetries(folder, wait);
+    return RemoveFolderWithRetries(folder, pause);
 }
 
-bool RemoveFolderAndParent(const std::wstring& folder, const RetryWait& wait) {
-    const bool removed = RemoveFolderWithRetries(folder, wait);
+bool RemoveFolderAndParent(const std::wstring& folder, const PauseFunction& pause) {
+    const bool removed = RemoveFolderWithRetries(folder, pause);
     // The parent goes too when this was its last entry; when it holds others it stays.
     const std::wstring parent = ParentFolder(folder);
-    if (!parent.empty()) RemoveFolderWithRetries(parent, wait);
+    if (!parent.empty()) RemoveFolderWithRetries(parent, pause);
     return removed;
 }

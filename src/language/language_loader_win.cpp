@@ -2,60 +2,28 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <new>
 #include <stdexcept>
 
+#include "common/file_bytes.h"
 #include "common/win_handles.h"
 #include "language/language_file.h"
-
-namespace {
-
-enum class ReadResult { Read, Failed, OutOfMemory };
-
-ReadResult ReadOpenFile(HANDLE file, std::vector<unsigned char>& bytes) {
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size) || size.QuadPart < 0) return ReadResult::Failed;
-    if (static_cast<unsigned long long>(size.QuadPart) > bytes.max_size()) {
-        return ReadResult::OutOfMemory;
-    }
-    try {
-        bytes.assign(static_cast<size_t>(size.QuadPart), 0);
-    } catch (const std::bad_alloc&) {
-        return ReadResult::OutOfMemory;
-    } catch (const std::length_error&) {
-        return ReadResult::OutOfMemory;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD read = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-        if (!ReadFile(file, bytes.data() + done, chunk, &read, nullptr) || read == 0) {
-            return ReadResult::Failed;
-        }
-        done += read;
-    }
-    return ReadResult::Read;
-}
-
-}  // namespace
 
 LanguageLoadResult LoadLanguageFile(const std::wstring& programFolder, const std::wstring& language,
                                     LanguageTable& table, uint32_t& missingFrom) {
     const std::wstring path = programFolder + L"Text - " + language + L".csv";
-    const UniqueHandle file =
-        MakeFileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return LanguageLoadResult::CannotOpen;
-
-    table.Clear();
     std::vector<unsigned char> bytes;
-    switch (ReadOpenFile(file.get(), bytes)) {
-        case ReadResult::Read:
+    const FileReadResult read = ReadFileBytes(path, FileSharing::ShareAll, bytes);
+    // A file that cannot be opened leaves the table as it was; one that opens empties it.
+    if (read == FileReadResult::CannotOpen) return LanguageLoadResult::CannotOpen;
+    table.Clear();
+    switch (read) {
+        case FileReadResult::Read:
             break;
-        case ReadResult::Failed:
+        case FileReadResult::CannotOpen:
+        case FileReadResult::ReadFailed:
             return LanguageLoadResult::CannotOpen;
-        case ReadResult::OutOfMemory:
+        case FileReadResult::OutOfMemory:
             return LanguageLoadResult::OutOfMemory;
     }
     try {

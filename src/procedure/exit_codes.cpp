@@ -5,6 +5,8 @@ namespace {
 const ExitCodeRow kTable[] = {
     {kExitSuccess, "installed, or removed completely"},
     {kExitCancelled, "cancelled by the user (the dialog was closed without installing)"},
+    {kExitUnexpectedFailure,
+     "an unexpected failure ended the run (memory exhausted, for instance)"},
     {kExitDescriptionUnreadable, "Setup.eif is missing or damaged"},
     {kExitLanguageFileFailed, "no language file could be loaded"},
     {kExitBadOption, "an unknown, repeated or misplaced option"},

@@ -11,6 +11,7 @@
 enum ExitCode : int {
     kExitSuccess = 0,                 // installed, or removed completely
     kExitCancelled = 2,               // the user closed the dialog without installing
+    kExitUnexpectedFailure = 3,       // an exception ended the run (memory exhausted, ...)
     kExitDescriptionUnreadable = 10,  // Setup.eif missing or damaged
     kExitLanguageFileFailed = 11,     // no language file could be loaded
     kExitBadOption = 12,              // unknown, repeated or misplaced unattended option

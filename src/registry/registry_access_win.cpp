@@ -1,8 +1,8 @@
 #include "registry/registry_access.h"
 
-#include <algorithm>
 #include <vector>
 
+#include "common/registry_string.h"
 #include "registry/registry_path.h"
 
 namespace {
@@ -72,21 +72,14 @@ std::wstring RegistryAccess::ReadString(const std::wstring& keyPath,
     const UniqueRegistryKey key = OpenKeyPath(keyPath);
     if (!key) return std::wstring();
 
-    wchar_t buffer[kReadBufferChars] = {};
-    DWORD type = 0;
-    DWORD size = sizeof buffer;
-    if (RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type,
-                         reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS) {
+    std::wstring text;
+    if (!ReadBoundedRegistryString(key.get(), valueName.c_str(), kReadBufferChars * sizeof(wchar_t),
+                                   RegistryValueType::StringOnly, text)) {
         return std::wstring();
     }
-    if (type != REG_SZ) return std::wstring();
-    // The data need not end with a zero; never look past what was returned or the buffer.
-    const size_t returned = std::min<size_t>(size / sizeof(wchar_t), kReadBufferChars);
-    size_t length = 0;
-    while (length < returned && buffer[length] != L'\0') ++length;
     // 200 characters without a zero fill the buffer: too long, like 200 with one.
-    if (length == kReadBufferChars) return std::wstring();
-    return std::wstring(buffer, length);
+    if (text.size() == kReadBufferChars) return std::wstring();
+    return text;
 }
 
 bool RegistryAccess::WriteString(const std::wstring& keyPath, const std::wstring& valueName,

@@ -13,13 +13,13 @@ struct SystemInformation {
     SYSTEM_INFO system = {};
 };
 
-// GetSystemDirectoryW into info.systemFolder; true when field 1004 is to show it (also
-// empty after a failed call), false when the answer did not fit (the field then keeps
-// its template text and the kept text stays empty).
+// GetSystemDirectoryW into info.systemFolder; true when the dialog's IDC_SYSTEM_FOLDER is
+// to show it (also empty after a failed call), false when the answer did not fit (the
+// field then keeps its template text and the kept text stays empty).
 bool ReadSystemFolder(SystemInformation& info);
 // GetVersionExW (284-byte record) and the naming; false when the query failed.
 bool ReadOperatingSystemName(SystemInformation& info);
-// GetSystemInfo and the processor text for field 1002.
+// GetSystemInfo and the processor text for IDC_PROCESSOR.
 std::wstring ReadProcessorText(SystemInformation& info);
 // PROCESSOR_IDENTIFIER from the registry, else the identification instruction.
 std::wstring ReadProcessorName();

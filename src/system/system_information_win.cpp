@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/registry_string.h"
 #include "common/win_handles.h"
 #include "system/system_naming.h"
 
@@ -73,16 +74,9 @@ bool ReadProcessorIdentifier(HKEY root, const wchar_t* subKey, std::wstring& nam
     if (RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return false;
     const UniqueRegistryKey key(opened);
 
-    // 520 bytes for the value, one more character so that a value stored without its
-    // terminating zero is never read past its end. The value's type is not checked.
-    wchar_t buffer[kIdentifierBytes / sizeof(wchar_t) + 1] = {};
-    DWORD size = kIdentifierBytes;
-    if (RegQueryValueExW(key.get(), kProcessorIdentifier, nullptr, nullptr,
-                         reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS) {
-        return false;
-    }
-    name = BoundedText(buffer, size / sizeof(wchar_t));
-    return true;
+    // 520 bytes for the value; its type is not checked.
+    return ReadBoundedRegistryString(key.get(), kProcessorIdentifier, kIdentifierBytes,
+                                     RegistryValueType::Any, name);
 }
 
 std::wstring ProcessorNameFromCpuid() {

@@ -16,7 +16,7 @@ struct OsVersionFields {
 // Base name by platform and version, then the service-pack suffix.
 std::wstring OperatingSystemName(const OsVersionFields& version, bool serverR2);
 
-// Text of field 1002 for architectures other than Intel (0): "Mips", ..., "Unknown".
+// Processor text (IDC_PROCESSOR) for architectures other than Intel (0): "Mips", ..., "Unknown".
 std::wstring ProcessorArchitectureName(uint16_t architecture);
 
 // Name from the identification instruction: the vendor word of leaf 0, whether leaf 1

@@ -3,31 +3,22 @@
 #include <ole2.h>
 #include <olectl.h>
 
-#include <cstdio>
-#include <memory>
+#include <cstring>
+#include <vector>
 
-namespace {
-struct FileCloser {
-    void operator()(FILE* file) const {
-        if (file) fclose(file);
-    }
-};
-using UniqueFile = std::unique_ptr<FILE, FileCloser>;
-}  // namespace
+#include "common/file_bytes.h"
 
 UniqueBitmap LoadPictureFile(const std::wstring& path) {
-    UniqueFile file(_wfopen(path.c_str(), L"rb"));
-    if (!file) return nullptr;
-    if (fseek(file.get(), 0, SEEK_END) != 0) return nullptr;
-    const long length = ftell(file.get());
-    if (length <= 0 || fseek(file.get(), 0, SEEK_SET) != 0) return nullptr;
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(path, FileSharing::ShareAll, bytes) || bytes.empty()) return nullptr;
 
-    UniqueGlobal block(GlobalAlloc(GMEM_ZEROINIT, static_cast<SIZE_T>(length)));
+    // OLE reads the picture from a stream over global memory.
+    UniqueGlobal block(GlobalAlloc(GMEM_ZEROINIT, bytes.size()));
     if (!block) return nullptr;
     // GMEM_FIXED memory: the handle is the address.
-    const size_t read = fread(block.get(), 1, static_cast<size_t>(length), file.get());
-    file.reset();
-    if (read != static_cast<size_t>(length)) return nullptr;
+    std::memcpy(block.get(), bytes.data(), bytes.size());
+    const LONG length = static_cast<LONG>(bytes.size());
+    bytes = std::vector<unsigned char>();
 
     // The stream must not free the block: `block` owns it.
     ComPtr<IStream> stream;

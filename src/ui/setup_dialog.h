@@ -14,7 +14,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "common/win_handles.h"
 #include "description/setup_description.h"
@@ -42,6 +41,9 @@ protected:
     void DoDataExchange(DataExchange& exchange) override;
     void OnCancel() override;
     void OnDestroy() override;
+    bool OnButtonClicked(int buttonId) override;
+    bool OnCommand(int notification, int itemId) override;
+    bool OnTimer(UINT_PTR timerId) override;
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
@@ -60,7 +62,6 @@ private:
     // Message handlers.
     bool OnPaint();  // false: the default painting
     HICON OnQueryDragIcon() const { return icon_; }
-    void OnTimer(UINT_PTR timer);
     LRESULT OnSetupInstanceQuery(WPARAM wParam, LPARAM lParam);
     void OnLanguageSelChange();
     void OnInstall();                                          // setup_dialog_procedures_win.cpp

@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 #include "common/program_path.h"
 #include "description/versioned_title.h"
 #include "language/language_lines.h"
@@ -111,16 +113,16 @@ BOOL SetupDialog::OnInitDialog() {
     desktopIcons_ = 1;
     startAfterInstall_ = 1;
     versionedTitle_ = VersionedTitle(description_);
-    SetDlgItemText(IDC_APPLICATION_TITLE, versionedTitle_);
+    SetItemText(IDC_APPLICATION_TITLE, versionedTitle_);
     ShowScreenshot();
-    SetDlgItemText(IDC_PUBLISHER_GROUP,
-                   LanguageText(line::kPublisher) + L": " + description_.GetPublisher());
+    SetItemText(IDC_PUBLISHER_GROUP,
+                LanguageText(line::kPublisher) + L": " + description_.GetPublisher());
 
     // The system folder and the default installation folder.
     if (ReadSystemFolder(systemInformation_)) {
-        SetDlgItemText(IDC_SYSTEM_FOLDER, systemInformation_.systemFolder);
+        SetItemText(IDC_SYSTEM_FOLDER, systemInformation_.systemFolder);
     }
-    SetDlgItemText(IDC_INSTALL_FOLDER, description_.GetProgramFilesFolder());
+    SetItemText(IDC_INSTALL_FOLDER, description_.GetProgramFilesFolder());
 
     // COM for the shell operations of the handlers; undone only when it was done here.
     com_ = ComInitialization::Begin();
@@ -132,9 +134,9 @@ BOOL SetupDialog::OnInitDialog() {
 
     // The operating system and the processor.
     if (ReadOperatingSystemName(systemInformation_)) {
-        SetDlgItemText(IDC_OPERATING_SYSTEM, systemInformation_.operatingSystemName);
+        SetItemText(IDC_OPERATING_SYSTEM, systemInformation_.operatingSystemName);
     }
-    SetDlgItemText(IDC_PROCESSOR, ReadProcessorText(systemInformation_));
+    SetItemText(IDC_PROCESSOR, ReadProcessorText(systemInformation_));
 
     // The command-line step: an uninstall phase is requested by a message that runs
     // once the modal loop starts.
@@ -165,17 +167,17 @@ void SetupDialog::CreateFonts() {
 
 void SetupDialog::SetEnabledStates() {
     if (!RunsFromInstalledCopy()) {
-        EnableDlgItem(IDC_INSTALL, true);
+        EnableItem(IDC_INSTALL, true);
     } else {
-        EnableDlgItem(IDC_DESKTOP_ICONS, false);
-        EnableDlgItem(IDC_START_AFTER_INSTALL, false);
+        EnableItem(IDC_DESKTOP_ICONS, false);
+        EnableItem(IDC_START_AFTER_INSTALL, false);
         desktopIcons_ = 0;
         startAfterInstall_ = 0;
     }
     if (fromTemp_) {
         for (const int control : {IDC_INSTALL, IDC_WEBSITE, IDC_EMAIL, IDC_DESKTOP_ICONS,
                                   IDC_START_AFTER_INSTALL, IDC_CHANGE_FOLDER}) {
-            EnableDlgItem(control, false);
+            EnableItem(control, false);
         }
         desktopIcons_ = 0;
         startAfterInstall_ = 0;
@@ -201,8 +203,8 @@ void SetupDialog::FillLanguageList() {
 
 void SetupDialog::SetLanguageTexts() {
     for (const ControlText& text : kControlTexts) {
-        SetDlgItemText(text.control, LanguageText(text.line) + text.suffix);
+        SetItemText(text.control, LanguageText(text.line) + text.suffix);
     }
-    SetDlgItemText(IDC_PUBLISHER_GROUP,
-                   LanguageText(line::kPublisher) + L": " + description_.GetPublisher());
+    SetItemText(IDC_PUBLISHER_GROUP,
+                LanguageText(line::kPublisher) + L": " + description_.GetPublisher());
 }

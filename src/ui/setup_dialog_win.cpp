@@ -32,7 +32,8 @@ void SetupDialog::DoDataExchange(DataExchange& exchange) {
     exchange.CheckBox(IDC_START_AFTER_INSTALL, startAfterInstall_);
 }
 
-// The message table.
+// The dialog's own messages; clicks, notifications and timers reach their handlers
+// through the framework.
 bool SetupDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     // While a procedure works, its waits handle the dialog's messages: a command that
     // reaches the dialog then (a posted click, the close box) would start a second action
@@ -48,36 +49,6 @@ bool SetupDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         case WM_QUERYDRAGICON:
             result = reinterpret_cast<LRESULT>(OnQueryDragIcon());
             return true;
-        case WM_COMMAND: {
-            const WORD id = LOWORD(wParam);
-            const WORD code = HIWORD(wParam);
-            if (code == BN_CLICKED) {
-                switch (id) {
-                    case IDC_INSTALL:
-                        OnInstall();
-                        return true;
-                    case IDC_WEBSITE:
-                        OnWebsite();
-                        return true;
-                    case IDC_EMAIL:
-                        OnEmail();
-                        return true;
-                    case IDC_CHANGE_FOLDER:
-                        OnChangeFolder();
-                        return true;
-                    default:
-                        break;
-                }
-            }
-            if (id == IDC_LANGUAGES && code == LBN_SELCHANGE) {
-                OnLanguageSelChange();
-                return true;
-            }
-            return ModalDialog::HandleMessage(message, wParam, lParam, result);
-        }
-        case WM_TIMER:
-            OnTimer(static_cast<UINT_PTR>(wParam));
-            return false;  // every timer message goes on to the default handling
         case kUninstallRequestMessage:
             result = OnUninstallRequest(wParam, lParam);
             return true;
@@ -89,6 +60,33 @@ bool SetupDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
             }
             return ModalDialog::HandleMessage(message, wParam, lParam, result);
     }
+}
+
+bool SetupDialog::OnButtonClicked(int buttonId) {
+    switch (buttonId) {
+        case IDC_INSTALL:
+            OnInstall();
+            return true;
+        case IDC_WEBSITE:
+            OnWebsite();
+            return true;
+        case IDC_EMAIL:
+            OnEmail();
+            return true;
+        case IDC_CHANGE_FOLDER:
+            OnChangeFolder();
+            return true;
+        default:
+            return ModalDialog::OnButtonClicked(buttonId);
+    }
+}
+
+bool SetupDialog::OnCommand(int notification, int itemId) {
+    if (itemId == IDC_LANGUAGES && notification == LBN_SELCHANGE) {
+        OnLanguageSelChange();
+        return true;
+    }
+    return ModalDialog::OnCommand(notification, itemId);
 }
 
 void SetupDialog::OnCancel() {
@@ -120,8 +118,9 @@ bool SetupDialog::OnPaint() {
     return true;
 }
 
-void SetupDialog::OnTimer(UINT_PTR timer) {
-    if (timer == kFrontTimerId) BringToFront(GetSafeHwnd());
+bool SetupDialog::OnTimer(UINT_PTR timerId) {
+    if (timerId == kFrontTimerId) BringToFront(GetSafeHwnd());
+    return false;  // every timer message goes on to the default handling
 }
 
 LRESULT SetupDialog::OnSetupInstanceQuery(WPARAM, LPARAM) {

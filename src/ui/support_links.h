@@ -14,5 +14,5 @@ std::wstring BuildSupportMailAddress(const std::wstring& email, const std::wstri
                                      const std::wstring& applicationTitle,
                                      const std::wstring& versionLong);
 
-// Label of field 1016 once a folder has been chosen: the language line and ": ".
+// Label of IDC_INSTALL_FOLDER_LABEL once a folder has been chosen: the language line and ": ".
 std::wstring BuildChosenFolderLabel(const std::wstring& languageLine);

@@ -74,7 +74,7 @@ void SetupDialog::OnChangeFolder() {
 
     // Taken as chosen: no application folder appended, a drive root keeps its backslash.
     description_.SetInstallFolder(path);
-    SetDlgItemText(IDC_INSTALL_FOLDER, path);
-    SetDlgItemText(IDC_INSTALL_FOLDER_LABEL,
-                   BuildChosenFolderLabel(LanguageText(language_line::kChosenFolderLabel)));
+    SetItemText(IDC_INSTALL_FOLDER, path);
+    SetItemText(IDC_INSTALL_FOLDER_LABEL,
+                BuildChosenFolderLabel(LanguageText(language_line::kChosenFolderLabel)));
 }

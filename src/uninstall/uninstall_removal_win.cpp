@@ -44,6 +44,10 @@ private:
              MB_OK | icon);
         NoteFailure(line);
     }
+    // The front end's wait, for the retries of the folder removals.
+    PauseFunction Pause() {
+        return [this](std::uint32_t milliseconds) { ui_.Wait(milliseconds); };
+    }
     void NoteFailure(size_t line) {
         if (outcome_.firstFailureLine == 0) outcome_.firstFailureLine = line;
     }
@@ -57,11 +61,6 @@ private:
         return IsNameInsideFolder(name) && DeleteFileInFolder(folder, name);
     }
 
-    // The waits between removal attempts go through the front end, whose window keeps
-    // answering meanwhile.
-    RetryWait WaitThroughFrontEnd() {
-        return [this](std::uint32_t milliseconds) { ui_.Wait(milliseconds); };
-    }
     void RemoveEntry(const UninstallEntry& entry);
     void RemoveShortcuts(const UninstallEntry& entry);
     void RemoveTemporaryCopies(const std::wstring& tempFolder);
@@ -94,7 +93,7 @@ ProcedureOutcome Removal::Run() {
     }
 
     ui_.BeginStep(L"remove folder " + folder_);
-    if (!RemoveFolderAndParent(folder_, WaitThroughFrontEnd()))
+    if (!RemoveFolderAndParent(folder_, Pause()))
         Warn(lines::kInstallFolderNotRemoved, MB_ICONINFORMATION);
 
     // The program group goes only when empty; an unknown Start menu folder names none.
@@ -126,7 +125,7 @@ void Removal::RemoveEntry(const UninstallEntry& entry) {
     const std::wstring path = folder_ + L"\\" + entry.name;
     ui_.BeginStep(L"remove " + path);
     if (entry.isFolder) {
-        if (!IsNameInsideFolder(entry.name) || !DeleteFolderTree(path, WaitThroughFrontEnd())) {
+        if (!IsNameInsideFolder(entry.name) || !DeleteFolderTree(path, Pause())) {
             Warn(lines::kFolderNotDeleted);
             ShowPath(path);
         }

@@ -332,14 +332,10 @@ TEST_F(DialogTest, MissingOrDamagedDescriptionEndsWithItsMessage) {
                                 : copy.WriteFile(L"Setup.eif", item.content));
         Process setup;
         Start(setup, copy);
-        HWND box = nullptr;
-        const MessageBoxInfo message = NextMessageBox(setup, nullptr, &box);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(Narrow(message.caption), Narrow(kAppCaption));
-        EXPECT_EQ(Narrow(message.text), Narrow(kDescriptionFailure));
-        EXPECT_EQ(message.buttons, std::vector<int>{IDOK});
-        EXPECT_STREQ(IconName(message.icon), IconName(MessageIcon::Exclamation));
-        ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+        ASSERT_NE(
+            ExpectMessageBox(setup.Id(), nullptr,
+                             {kDescriptionFailure, kAppCaption, MessageIcon::Exclamation, {IDOK}}),
+            nullptr);
         EXPECT_EQ(ExitCode(setup), 10u);
         EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kSettingsKey))
             << "start-up wrote to the registry";
@@ -370,14 +366,9 @@ TEST_F(DialogTest, RememberedLanguageThatFailsFallsBackToEnglish) {
         Process setup;
         Start(setup, copy);
 
-        HWND box = nullptr;
-        const MessageBoxInfo message = NextMessageBox(setup, nullptr, &box);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(Narrow(message.caption), Narrow(kAppCaption));
-        EXPECT_EQ(Narrow(message.text), Narrow(item.message));
-        EXPECT_EQ(message.buttons, std::vector<int>{IDOK});
-        EXPECT_STREQ(IconName(message.icon), IconName(MessageIcon::Exclamation));
-        ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+        ASSERT_NE(ExpectMessageBox(setup.Id(), nullptr,
+                                   {item.message, kAppCaption, MessageIcon::Exclamation, {IDOK}}),
+                  nullptr);
 
         const HWND dialog = Dialog(setup);
         ASSERT_NE(dialog, nullptr);
@@ -406,12 +397,8 @@ TEST_F(DialogTest, DescriptionMessageCaptionsAtStartUpAndInTheDialog) {
     {
         Process setup;
         ASSERT_TRUE(setup.Start(program));
-        HWND box = nullptr;
-        const MessageBoxInfo message = NextMessageBox(setup, nullptr, &box);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(Narrow(message.caption), "Installer");
-        EXPECT_EQ(Narrow(message.text), Narrow(kDescriptionFailure));
-        ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+        ASSERT_NE(ExpectMessageBox(setup.Id(), nullptr, {kDescriptionFailure, L"Installer"}),
+                  nullptr);
         EXPECT_EQ(ExitCode(setup), 10u);
     }
 
@@ -427,13 +414,9 @@ TEST_F(DialogTest, DescriptionMessageCaptionsAtStartUpAndInTheDialog) {
     ASSERT_NE(german, entries.end());
     ASSERT_TRUE(SelectListEntry(dialog, IDC_LANGUAGES, static_cast<int>(german - entries.begin())));
 
-    HWND box = nullptr;
-    const MessageBoxInfo message = NextMessageBox(setup, dialog, &box);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(Narrow(message.caption), "Setup");
-    EXPECT_EQ(Narrow(message.text), Narrow(kDescriptionFailure));
-    EXPECT_STREQ(IconName(message.icon), IconName(MessageIcon::Exclamation));
-    ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+    ASSERT_NE(ExpectMessageBox(setup.Id(), dialog,
+                               {kDescriptionFailure, L"Setup", MessageIcon::Exclamation}),
+              nullptr);
     EXPECT_EQ(ExitCode(setup), 10u);
     EXPECT_EQ(Narrow(RememberedLanguage()), "German");
 }
@@ -447,13 +430,9 @@ TEST_F(DialogTest, NeitherLanguageLoadsTwoMessagesAndNoDialog) {
     Start(setup, copy);
     for (int count = 1; count <= 2; ++count) {
         SCOPED_TRACE(count);
-        HWND box = nullptr;
-        const MessageBoxInfo message = NextMessageBox(setup, nullptr, &box);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(Narrow(message.text), Narrow(kLanguageFailure));
-        EXPECT_STREQ(IconName(message.icon), IconName(MessageIcon::Exclamation));
-        ASSERT_TRUE(AnswerMessageBox(box, IDOK));
-        ASSERT_TRUE(WaitForWindowGone(box));
+        ASSERT_NE(ExpectMessageBox(setup.Id(), nullptr,
+                                   {kLanguageFailure, std::nullopt, MessageIcon::Exclamation}),
+                  nullptr);
     }
     EXPECT_EQ(ExitCode(setup), 11u);
     EXPECT_EQ(Narrow(RememberedLanguage()), "English");

@@ -35,20 +35,10 @@ protected:
         }
     }
 
-    // The next message box of the process, read once it answers: after the blocking
-    // waits of the file phase the system counts the setup as hung for a moment, and
-    // reads made then come back empty.
-    MessageBoxInfo NextAnsweringBox(const Process& setup, HWND dialog, HWND* box) {
-        NextMessageBox(setup, dialog, box);
-        if (!*box) return MessageBoxInfo{};
-        EXPECT_TRUE(WaitUntil([&] { return !WindowText(*box).empty(); }, 10000));
-        return ReadMessageBox(*box);
-    }
-
-    // Clicks Install and returns the first message box after it.
-    MessageBoxInfo Install(const Process& setup, HWND dialog, HWND* box) {
+    // Clicks Install; the first message box after it is expected and answered.
+    HWND Install(const Process& setup, HWND dialog, const ExpectedBox& expected, int answer) {
         EXPECT_TRUE(Click(dialog, IDC_INSTALL));
-        return NextAnsweringBox(setup, dialog, box);
+        return ExpectMessageBox(setup.Id(), dialog, expected, answer);
     }
 };
 
@@ -64,8 +54,11 @@ TEST_F(HostileInputTest, DamagedDescriptionsEndWithTheFixedMessage) {
     lowerCaseMagic[2] = 'v';
     std::string noZero = original;
     noZero[13] = ' ';
-    std::string beyondModulus = original;  // the private-key step throws on this block
-    beyondModulus[lastBlock] = static_cast<char>(beyondModulus[lastBlock] | 0x80);
+    // The private-key step throws on this block. Setting only the top bit would leave a
+    // block whose first byte already has it unchanged (the packer's padding is random),
+    // so the first byte takes the largest value, beyond any modulus's first byte but 0xFF.
+    std::string beyondModulus = original;
+    beyondModulus[lastBlock] = static_cast<char>(0xFF);
     std::string lastByte = original;
     lastByte.back() = static_cast<char>(lastByte.back() ^ 0x01);
     const struct {
@@ -86,12 +79,9 @@ TEST_F(HostileInputTest, DamagedDescriptionsEndWithTheFixedMessage) {
         ASSERT_TRUE(copy.WriteFile(L"Setup.eif", item.bytes));
         Process setup;
         Start(setup, copy);
-        HWND box = nullptr;
-        const MessageBoxInfo message = NextMessageBox(setup, nullptr, &box);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(Narrow(message.text), Narrow(kDescriptionFailure));
-        EXPECT_EQ(message.buttons, std::vector<int>{IDOK});
-        ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+        ASSERT_NE(ExpectMessageBox(setup.Id(), nullptr,
+                                   {kDescriptionFailure, std::nullopt, std::nullopt, {IDOK}}),
+                  nullptr);
         EXPECT_EQ(ExitCode(setup), 10u);
     }
 }
@@ -111,13 +101,8 @@ TEST_F(HostileInputTest, InstallFolderBeyondThePathLimitStopsWithAMessage) {
     Start(setup, copy);
     const HWND dialog = Dialog(setup);
     ASSERT_NE(dialog, nullptr);
-    HWND box = nullptr;
-    const MessageBoxInfo message = Install(setup, dialog, &box);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(Narrow(message.caption), Narrow(kVersionedTitle));
-    EXPECT_EQ(Narrow(message.text), Narrow(lines[328]));
-    EXPECT_STREQ(IconName(message.icon), IconName(MessageIcon::Exclamation));
-    ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+    ASSERT_NE(Install(setup, dialog, {lines[328], kVersionedTitle, MessageIcon::Exclamation}, IDOK),
+              nullptr);
     EXPECT_EQ(ExitCode(setup), 328u);
     EXPECT_FALSE(FolderExists(folder));
     RemoveFolderTree(base);
@@ -159,26 +144,20 @@ TEST_F(HostileInputTest, FormatSpecifiersInLanguageLinesAreShownLiterally) {
             WaitUntil([&] { return CheckState(dialog, IDC_START_AFTER_INSTALL) == BST_CHECKED; }));
     }
 
-    HWND box = nullptr;
-    MessageBoxInfo message = Install(setup, dialog, &box);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(Narrow(message.text), "Example Viewer V1.0.3  %s %n %d % %x %p %s %ls %1$s runs");
-    EXPECT_EQ(message.buttons, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
-    ASSERT_TRUE(AnswerMessageBox(box, IDABORT));
-    ASSERT_TRUE(WaitForWindowGone(box));
+    ASSERT_NE(Install(setup, dialog,
+                      {L"Example Viewer V1.0.3  %s %n %d % %x %p %s %ls %1$s runs",
+                       std::nullopt,
+                       std::nullopt,
+                       {IDABORT, IDRETRY, IDIGNORE}},
+                      IDABORT),
+              nullptr);
     viewer.Terminate();
 
-    message = Install(setup, dialog, &box);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(Narrow(message.text), "%n%n%d Reader 9.1? %");
-    EXPECT_EQ(message.buttons, (std::vector<int>{IDYES, IDNO}));
-    ASSERT_TRUE(AnswerMessageBox(box, IDNO));
-    ASSERT_TRUE(WaitForWindowGone(box));
-
-    message = NextAnsweringBox(setup, dialog, &box);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(Narrow(message.text), "%Example Viewer V1.0%s %n %08x done");
-    ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+    ASSERT_NE(Install(setup, dialog,
+                      {L"%n%n%d Reader 9.1? %", std::nullopt, std::nullopt, {IDYES, IDNO}}, IDNO),
+              nullptr);
+    ASSERT_NE(ExpectMessageBox(setup.Id(), dialog, {L"%Example Viewer V1.0%s %n %08x done"}),
+              nullptr);
     EXPECT_EQ(ExitCode(setup), 0u);
 
     // The installed application was started: close it before its folder goes.

@@ -199,26 +199,6 @@ protected:
         return dialog;
     }
 
-    // Waits for the next message box of the setup, checks it and returns it unanswered.
-    HWND ExpectBox(const Process& setup, HWND dialog, const std::wstring& caption,
-                   const std::wstring& text, MessageIcon icon, std::vector<int> buttons) {
-        const HWND box = WaitForMessageBox(setup.Id(), dialog);
-        EXPECT_NE(box, nullptr) << "no message box within " << kWaitMs << " ms: " << Narrow(text);
-        if (!box) return nullptr;
-        // After the file phase's blocking waits the system counts the setup as hung until
-        // its message box starts to pump; reads made before then come back empty.
-        EXPECT_TRUE(WaitUntil([&] { return !WindowText(box).empty(); }, 10000));
-        const MessageBoxInfo info = ReadMessageBox(box);
-        EXPECT_EQ(Narrow(info.caption), Narrow(caption));
-        EXPECT_EQ(Narrow(info.text), Narrow(text));
-        EXPECT_STREQ(IconName(info.icon), IconName(icon)) << Narrow(text);
-        std::vector<int> shown = info.buttons;
-        std::sort(shown.begin(), shown.end());
-        std::sort(buttons.begin(), buttons.end());
-        EXPECT_EQ(shown, buttons) << Narrow(text);
-        return box;
-    }
-
     void Answer(HWND box, int button) {
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(AnswerMessageBox(box, button));
@@ -253,12 +233,14 @@ TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
     ASSERT_NE(dialog, nullptr);
 
     // No reader and no installer of it in the package: the download page is offered.
-    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[333], MessageIcon::Information,
-                     {IDYES, IDNO}),
-           IDNO);
-    const HWND last =
-        ExpectBox(setup, dialog, kVersionedTitle, Format(lines[334], kShortVersionedTitle),
-                  MessageIcon::Information, {IDOK});
+    ExpectMessageBox(setup.Id(), dialog,
+                     {lines[333], kVersionedTitle, MessageIcon::Information, {IDYES, IDNO}}, IDNO);
+    const HWND last = ExpectMessageBox(setup.Id(), dialog,
+                                       {Format(lines[334], kShortVersionedTitle),
+                                        kVersionedTitle,
+                                        MessageIcon::Information,
+                                        {IDOK}},
+                                       kLeaveOpen);
     ExpectProgressAt(dialog, kProgressEnd);
     Answer(last, IDOK);
     EXPECT_EQ(ExitCode(setup), 0u);
@@ -343,9 +325,8 @@ TEST_F(InstallTest, RunningCheckAbortRetryIgnoreThenInstallWithBothBoxesCleared)
     const std::vector<int> abortRetryIgnore = {IDABORT, IDRETRY, IDIGNORE};
 
     // Abort: nothing has changed and Install works again.
-    Answer(
-        ExpectBox(setup, dialog, lines[321], question, MessageIcon::Exclamation, abortRetryIgnore),
-        IDABORT);
+    ExpectMessageBox(setup.Id(), dialog,
+                     {question, lines[321], MessageIcon::Exclamation, abortRetryIgnore}, IDABORT);
     EXPECT_TRUE(NoMessageBoxWithin(setup.Id(), dialog, 1000));
     EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
     EXPECT_FALSE(FolderExists(installFolder_));
@@ -355,21 +336,21 @@ TEST_F(InstallTest, RunningCheckAbortRetryIgnoreThenInstallWithBothBoxesCleared)
 
     // Retry asks again while the application still runs; Ignore goes on.
     ASSERT_TRUE(Click(dialog, IDC_INSTALL));
-    Answer(
-        ExpectBox(setup, dialog, lines[321], question, MessageIcon::Exclamation, abortRetryIgnore),
-        IDRETRY);
-    Answer(
-        ExpectBox(setup, dialog, lines[321], question, MessageIcon::Exclamation, abortRetryIgnore),
-        IDIGNORE);
+    ExpectMessageBox(setup.Id(), dialog,
+                     {question, lines[321], MessageIcon::Exclamation, abortRetryIgnore}, IDRETRY);
+    ExpectMessageBox(setup.Id(), dialog,
+                     {question, lines[321], MessageIcon::Exclamation, abortRetryIgnore}, IDIGNORE);
 
     // No reader, its installer present: the offer names the version; Yes starts it.
-    Answer(ExpectBox(setup, dialog, kVersionedTitle, Format(lines[332], L"9.1"),
-                     MessageIcon::Information, {IDYES, IDNO}),
-           IDYES);
+    ExpectMessageBox(
+        setup.Id(), dialog,
+        {Format(lines[332], L"9.1"), kVersionedTitle, MessageIcon::Information, {IDYES, IDNO}},
+        IDYES);
     EXPECT_NE(WaitForViewerStartedFrom(copy.Path(kReaderInstaller)), nullptr)
         << "the installer was not started";
-    const HWND last =
-        ExpectBox(setup, dialog, kVersionedTitle, lines[338], MessageIcon::Exclamation, {IDOK});
+    const HWND last = ExpectMessageBox(
+        setup.Id(), dialog, {lines[338], kVersionedTitle, MessageIcon::Exclamation, {IDOK}},
+        kLeaveOpen);
     ExpectProgressAt(dialog, kProgressEnd);
     Answer(last, IDOK);
     EXPECT_EQ(ExitCode(setup), 0u);
@@ -405,13 +386,16 @@ TEST_F(InstallTest, UntestedSystemAndNoProgramGroupGoOnWithDesktopShortcutsAndNo
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(ControlText(dialog, IDC_OPERATING_SYSTEM).rfind(L"Windows NT 4.0", 0), 0u)
         << Narrow(ControlText(dialog, IDC_OPERATING_SYSTEM));
-    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[323], MessageIcon::Information, {IDOK}),
-           IDOK);
-    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[329], MessageIcon::Exclamation, {IDOK}),
-           IDOK);
-    const HWND last =
-        ExpectBox(setup, dialog, kVersionedTitle, Format(lines[334], kShortVersionedTitle),
-                  MessageIcon::Information, {IDOK});
+    ExpectMessageBox(setup.Id(), dialog,
+                     {lines[323], kVersionedTitle, MessageIcon::Information, {IDOK}}, IDOK);
+    ExpectMessageBox(setup.Id(), dialog,
+                     {lines[329], kVersionedTitle, MessageIcon::Exclamation, {IDOK}}, IDOK);
+    const HWND last = ExpectMessageBox(setup.Id(), dialog,
+                                       {Format(lines[334], kShortVersionedTitle),
+                                        kVersionedTitle,
+                                        MessageIcon::Information,
+                                        {IDOK}},
+                                       kLeaveOpen);
     ExpectProgressAt(dialog, kProgressEnd);
     Answer(last, IDOK);
     EXPECT_EQ(ExitCode(setup), 329u);
@@ -431,8 +415,10 @@ TEST_F(InstallTest, MissingSourceFileStopsWithItsPath) {
     Process setup;
     const HWND dialog = StartAndInstall(setup, copy);
     ASSERT_NE(dialog, nullptr);
-    const HWND box = ExpectBox(setup, dialog, kVersionedTitle, lines[330] + L" Text - German.csv",
-                               MessageIcon::Exclamation, {IDOK});
+    const HWND box = ExpectMessageBox(
+        setup.Id(), dialog,
+        {lines[330] + L" Text - German.csv", kVersionedTitle, MessageIcon::Exclamation, {IDOK}},
+        kLeaveOpen);
     ExpectProgressAt(dialog, 2 * 5);  // the five entries before it were done
     Answer(box, IDOK);
     EXPECT_EQ(ExitCode(setup), 330u);
@@ -472,8 +458,8 @@ TEST_F(InstallTest, RegistrySettingsAreWrittenInOrderUntilAnUnknownType) {
     Process setup;
     const HWND dialog = StartAndInstall(setup, copy);
     ASSERT_NE(dialog, nullptr);
-    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[327], MessageIcon::Exclamation, {IDOK}),
-           IDOK);
+    ExpectMessageBox(setup.Id(), dialog,
+                     {lines[327], kVersionedTitle, MessageIcon::Exclamation, {IDOK}}, IDOK);
     EXPECT_EQ(ExitCode(setup), 327u);
 
     std::wstring command;
@@ -507,8 +493,8 @@ TEST_F(InstallTest, InstallationFolderThatCannotBeCreatedStops) {
     Process setup;
     const HWND dialog = StartAndInstall(setup, copy);
     ASSERT_NE(dialog, nullptr);
-    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[328], MessageIcon::Exclamation, {IDOK}),
-           IDOK);
+    ExpectMessageBox(setup.Id(), dialog,
+                     {lines[328], kVersionedTitle, MessageIcon::Exclamation, {IDOK}}, IDOK);
     EXPECT_EQ(ExitCode(setup), 328u);
 
     // The registry settings come first and stay.
@@ -531,11 +517,12 @@ TEST_F(InstallTest, UnknownStartMenuAndDocumentsFoldersNeverWriteAtTheDriveRoot)
     Process setup;
     const HWND dialog = StartAndInstall(setup, copy);
     ASSERT_NE(dialog, nullptr);
-    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[329], MessageIcon::Exclamation, {IDOK}),
-           IDOK);
-    Answer(ExpectBox(setup, dialog, kVersionedTitle, lines[330] + L" Example Notes.txt",
-                     MessageIcon::Exclamation, {IDOK}),
-           IDOK);
+    ExpectMessageBox(setup.Id(), dialog,
+                     {lines[329], kVersionedTitle, MessageIcon::Exclamation, {IDOK}}, IDOK);
+    ExpectMessageBox(
+        setup.Id(), dialog,
+        {lines[330] + L" Example Notes.txt", kVersionedTitle, MessageIcon::Exclamation, {IDOK}},
+        IDOK);
     EXPECT_EQ(ExitCode(setup), 330u);
 
     EXPECT_FALSE(FolderExists(Join(L"C:\\", kVersionedTitle)));

@@ -338,8 +338,7 @@ TEST_F(SilentTest, InteractiveInstallExitsWithZeroAndACancelledDialogWithTwo) {
     ASSERT_TRUE(Click(dialog, IDC_INSTALL));
     // The reader offer, then the completion: the first answered No, the second OK.
     for (const int answer : {IDNO, IDOK}) {
-        HWND box = nullptr;
-        NextMessageBox(setup, dialog, &box);
+        const HWND box = WaitForMessageBox(setup.Id(), dialog);
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(WaitUntil([&] { return !WindowText(box).empty(); }, 10000));
         ASSERT_TRUE(AnswerMessageBox(box, answer));

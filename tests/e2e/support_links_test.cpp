@@ -341,12 +341,9 @@ TEST_F(SupportLinksTest, InstallationGoesIntoTheLastChosenFolder) {
         ASSERT_TRUE(WaitUntil(
             [&] { return CheckState(dialog, IDC_START_AFTER_INSTALL) == BST_UNCHECKED; }));
         ASSERT_TRUE(Click(dialog, IDC_INSTALL));
-        HWND box = nullptr;
-        EXPECT_EQ(Narrow(NextMessageBox(setup, dialog, &box).text),
-                  Narrow(lines[333]));  // the reader offer
-        ASSERT_TRUE(AnswerMessageBox(box, IDNO) && WaitForWindowGone(box));
-        EXPECT_EQ(Narrow(NextMessageBox(setup, dialog, &box).text), Narrow(lines[338]));  // done
-        ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+        ASSERT_NE(ExpectMessageBox(setup.Id(), dialog, {lines[333]}, IDNO),
+                  nullptr);                                                      // reader offer
+        ASSERT_NE(ExpectMessageBox(setup.Id(), dialog, {lines[338]}), nullptr);  // done
         EXPECT_EQ(ExitCode(setup), 0u);
 
         // The chosen folder is the installation folder itself; the configured one stays unused.

@@ -331,34 +331,20 @@ protected:
         EXPECT_EQ(Lower(secondPhase.ImagePath()), Lower(TempPath(L"Setup.exe")));
     }
 
-    // The next message box of the process: its line, caption and icon, answered with OK.
-    void ExpectBox(DWORD processId, HWND dialog, const std::wstring& text,
-                   const std::wstring& caption, MessageIcon icon) {
-        const HWND box = WaitForMessageBox(processId, dialog);
-        ASSERT_NE(box, nullptr) << "no message box \"" << Narrow(text) << "\"";
-        const MessageBoxInfo info = ReadMessageBox(box);
-        EXPECT_EQ(Narrow(info.text), Narrow(text));
-        EXPECT_EQ(Narrow(info.caption), Narrow(caption));
-        EXPECT_STREQ(IconName(info.icon), IconName(icon));
-        EXPECT_EQ(info.buttons, std::vector<int>{IDOK});
-        AnswerMessageBox(box, IDOK);
-        ASSERT_TRUE(WaitForWindowGone(box));
-    }
     void ExpectLine(DWORD processId, HWND dialog, size_t line,
                     MessageIcon icon = MessageIcon::Exclamation) {
-        ExpectBox(processId, dialog, lines_[line], lines_[321], icon);
+        ExpectMessageBox(processId, dialog, {lines_[line], lines_[321], icon, {IDOK}});
     }
 
-    // The last message of a complete second phase, with the bar run down to 0.
-    // exitCode: 0, or the line of the first failure the removal reported.
+    // The last message of a complete second phase, with the bar run down to 0; its exit
+    // code, 0 or the line of the first failure the removal reported.
     void ExpectRemovalFinished(OtherProcess& secondPhase, HWND dialog, DWORD exitCode = 0) {
-        const HWND box = WaitForMessageBox(secondPhase.Id(), dialog);
+        const HWND box = ExpectMessageBox(
+            secondPhase.Id(), dialog,
+            {lines_[352] + L" " + kVersionedTitle, lines_[321], MessageIcon::Information},
+            kLeaveOpen);
         ASSERT_NE(box, nullptr) << "no final message";
         EXPECT_EQ(ProgressPosition(dialog, IDC_PROGRESS), 0);
-        const MessageBoxInfo info = ReadMessageBox(box);
-        EXPECT_EQ(Narrow(info.text), Narrow(lines_[352] + L" " + kVersionedTitle));
-        EXPECT_EQ(Narrow(info.caption), Narrow(lines_[321]));
-        EXPECT_EQ(info.icon, MessageIcon::Information);
         AnswerMessageBox(box, IDOK);
         DWORD code = 0xDEAD;
         ASSERT_TRUE(secondPhase.WaitForExit(code)) << "the second phase did not end";
@@ -450,15 +436,13 @@ TEST_F(UninstallTest, RunningApplicationAbortLeavesEverythingInPlace) {
     const HWND dialog = WaitForDialog(firstPhase.Id(), kDialogCaption);
     ASSERT_NE(dialog, nullptr);
     for (const int answer : {IDRETRY, IDABORT}) {
-        const HWND box = WaitForMessageBox(firstPhase.Id(), dialog);
-        ASSERT_NE(box, nullptr);
-        const MessageBoxInfo info = ReadMessageBox(box);
-        EXPECT_EQ(Narrow(info.text), Narrow(RunningQuestion()));
-        EXPECT_EQ(Narrow(info.caption), Narrow(lines_[321]));
-        EXPECT_EQ(info.icon, MessageIcon::Exclamation);
-        EXPECT_EQ(info.buttons, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
-        AnswerMessageBox(box, answer);
-        ASSERT_TRUE(WaitForWindowGone(box));
+        ASSERT_NE(ExpectMessageBox(firstPhase.Id(), dialog,
+                                   {RunningQuestion(),
+                                    lines_[321],
+                                    MessageIcon::Exclamation,
+                                    {IDABORT, IDRETRY, IDIGNORE}},
+                                   answer),
+                  nullptr);
     }
     EXPECT_TRUE(NoMessageBoxWithin(firstPhase.Id(), dialog, 1500));
     EXPECT_TRUE(firstPhase.Running());
@@ -474,10 +458,8 @@ TEST_F(UninstallTest, RunningApplicationAbortLeavesEverythingInPlace) {
     Start(secondPhase, package, L"-UninstallFromTemp -InstallFolder=\"" + installFolder_ + L"\\\"");
     const HWND secondDialog = Dialog(secondPhase);
     ASSERT_NE(secondDialog, nullptr);
-    const HWND box = WaitForMessageBox(secondPhase.Id(), secondDialog);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(Narrow(ReadMessageBox(box).text), Narrow(RunningQuestion()));
-    AnswerMessageBox(box, IDABORT);
+    ASSERT_NE(ExpectMessageBox(secondPhase.Id(), secondDialog, {RunningQuestion()}, IDABORT),
+              nullptr);
     EXPECT_EQ(ExitCode(secondPhase), 320u);
 
     ExpectStillInstalled();
@@ -502,11 +484,11 @@ TEST_F(UninstallTest, WhatCannotBeDeletedIsReportedAndTheRemovalGoesOn) {
     ASSERT_NO_FATAL_FAILURE(StartUninstall(firstPhase, secondPhase, dialog));
     const DWORD id = secondPhase.Id();
     ASSERT_NO_FATAL_FAILURE(ExpectLine(id, dialog, 345));
-    ASSERT_NO_FATAL_FAILURE(
-        ExpectBox(id, dialog, HandedOver(L"ExampleViewer.exe"), kAppCaption, MessageIcon::None));
+    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox(
+        id, dialog, {HandedOver(L"ExampleViewer.exe"), kAppCaption, MessageIcon::None, {IDOK}}));
     ASSERT_NO_FATAL_FAILURE(ExpectLine(id, dialog, 344));
-    ASSERT_NO_FATAL_FAILURE(
-        ExpectBox(id, dialog, HandedOver(L"Samples"), kAppCaption, MessageIcon::None));
+    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox(
+        id, dialog, {HandedOver(L"Samples"), kAppCaption, MessageIcon::None, {IDOK}}));
     ASSERT_NO_FATAL_FAILURE(ExpectLine(id, dialog, 348, MessageIcon::Information));
     ASSERT_NO_FATAL_FAILURE(ExpectRemovalFinished(secondPhase, dialog, 345));
     CloseHandle(held);
@@ -579,8 +561,9 @@ TEST_F(UninstallTest, WithoutTemporaryFolderItsFilesAreLeftAlone) {
     const HWND dialog = Dialog(setup);
     ASSERT_NE(dialog, nullptr);
     ASSERT_NO_FATAL_FAILURE(ExpectLine(setup.Id(), dialog, 341));
-    ASSERT_NO_FATAL_FAILURE(ExpectBox(setup.Id(), dialog, lines_[352] + L" " + kVersionedTitle,
-                                      lines_[321], MessageIcon::Information));
+    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox(
+        setup.Id(), dialog,
+        {lines_[352] + L" " + kVersionedTitle, lines_[321], MessageIcon::Information, {IDOK}}));
     EXPECT_EQ(ExitCode(setup), 341u);
     EXPECT_FALSE(FolderExists(installation.Folder()));
     for (const wchar_t* name : kTempFiles) EXPECT_TRUE(FileExists(TempPath(name))) << Narrow(name);
@@ -612,11 +595,12 @@ TEST_F(UninstallTest, RegistryEntriesThatCannotBeDeletedAreReported) {
     const HWND dialog = Dialog(setup);
     ASSERT_NE(dialog, nullptr);
     for (const size_t line : {350, 351}) {
-        ASSERT_NO_FATAL_FAILURE(
-            ExpectBox(setup.Id(), dialog, lines_[line], kVersionedTitle, MessageIcon::Exclamation));
+        ASSERT_NO_FATAL_FAILURE(ExpectMessageBox(
+            setup.Id(), dialog, {lines_[line], kVersionedTitle, MessageIcon::Exclamation, {IDOK}}));
     }
-    ASSERT_NO_FATAL_FAILURE(ExpectBox(setup.Id(), dialog, lines_[352] + L" " + kVersionedTitle,
-                                      lines_[321], MessageIcon::Information));
+    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox(
+        setup.Id(), dialog,
+        {lines_[352] + L" " + kVersionedTitle, lines_[321], MessageIcon::Information, {IDOK}}));
     EXPECT_EQ(ExitCode(setup), 350u);
 
     std::wstring text;

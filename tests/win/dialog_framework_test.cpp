@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "common/program_path.h"
 #include "ui/framework/modal_dialog.h"
@@ -25,9 +26,18 @@ public:
     explicit TestDialog(std::function<void(TestDialog&)> script)
         : ModalDialog(kTestDialog), script_(std::move(script)) {}
 
+    // What the scripts reach of the framework.
+    using ModalDialog::EndDialog;
+    using ModalDialog::GetItem;
+    using ModalDialog::GetSafeHwnd;
+    using ModalDialog::UpdateData;
+
     int first = 0;
     int second = 0;
     int exchanges = 0;
+    std::vector<int> clickedButtons;
+    std::vector<int> otherCommands;  // notification codes
+    std::vector<UINT_PTR> timers;
 
 protected:
     BOOL OnInitDialog() override {
@@ -39,6 +49,20 @@ protected:
         ++exchanges;
         exchange.CheckBox(kFirstBox, first);
         exchange.CheckBox(kSecondBox, second);
+    }
+    bool OnButtonClicked(int buttonId) override {
+        clickedButtons.push_back(buttonId);
+        return ModalDialog::OnButtonClicked(buttonId);
+    }
+    bool OnCommand(int notification, int itemId) override {
+        if (itemId == kFirstBox) otherCommands.push_back(notification);
+        return ModalDialog::OnCommand(notification, itemId);
+    }
+    bool OnTimer(UINT_PTR timerId) override {
+        timers.push_back(timerId);
+        KillTimer(GetSafeHwnd(), timerId);
+        EndDialog(IDCANCEL);
+        return true;
     }
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
         if (message == kThrowMessage) throw std::runtime_error("handler failed");
@@ -54,7 +78,7 @@ private:
 };
 
 int Check(const TestDialog& dialog, int id) {
-    return static_cast<int>(SendMessageW(dialog.GetDlgItem(id), BM_GETCHECK, 0, 0));
+    return static_cast<int>(SendMessageW(dialog.GetItem(id), BM_GETCHECK, 0, 0));
 }
 
 TEST(DialogFrameworkTest, DataExchangeRunsBothWaysAndOkEndsWithTheBoxesRead) {
@@ -67,8 +91,8 @@ TEST(DialogFrameworkTest, DataExchangeRunsBothWaysAndOkEndsWithTheBoxesRead) {
         shownFirst = Check(self, kFirstBox);
         shownSecond = Check(self, kSecondBox);
         // The user ticks the second box and presses OK.
-        PostMessageW(self.GetDlgItem(kSecondBox), BM_CLICK, 0, 0);
-        PostMessageW(self.GetDlgItem(IDOK), BM_CLICK, 0, 0);
+        PostMessageW(self.GetItem(kSecondBox), BM_CLICK, 0, 0);
+        PostMessageW(self.GetItem(IDOK), BM_CLICK, 0, 0);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(shownFirst, BST_CHECKED);
@@ -87,12 +111,27 @@ TEST(DialogFrameworkTest, CancelEscapeAndTheCloseBoxEndWith2WithoutReadingTheBox
     };
     for (const auto& cancel : cancels) {
         TestDialog dialog([&](TestDialog& self) {
-            PostMessageW(self.GetDlgItem(kFirstBox), BM_CLICK, 0, 0);
+            PostMessageW(self.GetItem(kFirstBox), BM_CLICK, 0, 0);
             cancel(self.GetSafeHwnd());
         });
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
         EXPECT_EQ(dialog.first, 0);
     }
+}
+
+TEST(DialogFrameworkTest, ClicksNotificationsAndTimersReachTheirHandlers) {
+    constexpr UINT_PTR kTimer = 7;
+    TestDialog dialog([&](TestDialog& self) {
+        PostMessageW(self.GetItem(kFirstBox), BM_CLICK, 0, 0);
+        // A notification other than a click, as a control would send it.
+        PostMessageW(self.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kFirstBox, BN_SETFOCUS),
+                     reinterpret_cast<LPARAM>(self.GetItem(kFirstBox)));
+        SetTimer(self.GetSafeHwnd(), kTimer, 200, nullptr);  // ends the run
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.clickedButtons, std::vector<int>{kFirstBox});
+    EXPECT_EQ(dialog.otherCommands, std::vector<int>{BN_SETFOCUS});
+    EXPECT_EQ(dialog.timers, std::vector<UINT_PTR>{kTimer});
 }
 
 TEST(DialogFrameworkTest, AHandledMessageAnswersItsSender) {

@@ -7,57 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "test_support/files.h"
+
 namespace {
 
-bool Exists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool IsFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
+using test_support::FolderExists;
+using test_support::PathExists;
+using test_support::RemoveFolderTree;
 
 void WriteText(const std::wstring& path, const std::string& text) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot write the fixture file";
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
-    ASSERT_EQ(written, text.size());
+    ASSERT_TRUE(test_support::WriteBytes(path, text)) << "cannot write the fixture file";
 }
 
 std::string ReadText(const std::wstring& path) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<missing>";
-    char buffer[256];
-    DWORD read = 0;
-    ReadFile(file, buffer, sizeof buffer, &read, nullptr);
-    CloseHandle(file);
-    return std::string(buffer, read);
-}
-
-// Test cleanup only: removes a tree whatever its attributes.
-void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry;
-    const HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const std::wstring path = folder + L"\\" + name;
-            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(path);
-            } else {
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(find, &entry));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
+    std::string text;
+    if (!test_support::ReadBytes(path, text)) return "<missing>";
+    return text;
 }
 
 // Runs the test body with the process's current folder set to folder, restoring it after.
@@ -89,7 +54,7 @@ protected:
                 std::to_wstring(GetTickCount());
         ASSERT_TRUE(CreateDirectoryW(root_.c_str(), nullptr));
     }
-    void TearDown() override { RemoveTree(root_); }
+    void TearDown() override { RemoveFolderTree(root_); }
 
     std::wstring At(const std::wstring& relative) const { return root_ + L"\\" + relative; }
     void MakeFolder(const std::wstring& relative) const {
@@ -101,11 +66,11 @@ protected:
 
 TEST_F(FileOperationsTest, CreateFolderPathMakesEveryMissingLevelAndAcceptsExistingOnes) {
     EXPECT_TRUE(CreateFolderPath(At(L"a\\b\\c")));
-    EXPECT_TRUE(IsFolder(At(L"a\\b\\c")));
+    EXPECT_TRUE(FolderExists(At(L"a\\b\\c")));
     EXPECT_TRUE(CreateFolderPath(At(L"a\\b\\c")));  // every level exists already
 
     EXPECT_TRUE(CreateFolderPath(At(L"a\\d\\")));  // trailing backslash
-    EXPECT_TRUE(IsFolder(At(L"a\\d")));
+    EXPECT_TRUE(FolderExists(At(L"a\\d")));
 }
 
 TEST_F(FileOperationsTest, CreateFolderPathWithoutBackslashCreatesNothing) {
@@ -113,7 +78,7 @@ TEST_F(FileOperationsTest, CreateFolderPathWithoutBackslashCreatesNothing) {
     ASSERT_TRUE(inRoot.ok());
     EXPECT_TRUE(CreateFolderPath(L"plain"));
     EXPECT_TRUE(CreateFolderPath(L""));
-    EXPECT_FALSE(Exists(At(L"plain")));
+    EXPECT_FALSE(PathExists(At(L"plain")));
 }
 
 TEST_F(FileOperationsTest, CreateFolderPathFailsAtALevelThatIsAFile) {
@@ -122,7 +87,7 @@ TEST_F(FileOperationsTest, CreateFolderPathFailsAtALevelThatIsAFile) {
     EXPECT_FALSE(CreateFolderPath(At(L"file\\sub\\deeper")));
     // The last level itself is a file: existing, but no folder.
     EXPECT_FALSE(CreateFolderPath(At(L"file")));
-    EXPECT_FALSE(IsFolder(At(L"file")));
+    EXPECT_FALSE(FolderExists(At(L"file")));
 }
 
 TEST_F(FileOperationsTest, CopyFileToFolderNamesTheCopyAfterTheSourcesLastLevel) {
@@ -163,7 +128,7 @@ TEST_F(FileOperationsTest, CopyFileToFolderFailsWithoutSourceOrDestinationFolder
     EXPECT_FALSE(CopyFileToFolder(At(L"missing.txt"), At(L"dest")));
     EXPECT_FALSE(CopyFileToFolder(At(L"there.txt"), At(L"no-such-folder")));
     EXPECT_FALSE(CopyFileToFolder(At(L"dest\\"), At(L"dest")));  // no file name at all
-    EXPECT_FALSE(Exists(At(L"dest\\missing.txt")));
+    EXPECT_FALSE(PathExists(At(L"dest\\missing.txt")));
 }
 
 TEST_F(FileOperationsTest, CopyFolderTreeCopiesTopLevelFilesOnly) {
@@ -178,7 +143,7 @@ TEST_F(FileOperationsTest, CopyFolderTreeCopiesTopLevelFilesOnly) {
     EXPECT_TRUE(CopyFolderTree(L"app", At(L"install\\here")));
     EXPECT_EQ(ReadText(At(L"install\\here\\app\\one.txt")), "one");
     EXPECT_EQ(ReadText(At(L"install\\here\\app\\two.txt")), "two");
-    EXPECT_FALSE(Exists(At(L"install\\here\\app\\sub")));
+    EXPECT_FALSE(PathExists(At(L"install\\here\\app\\sub")));
 
     // A deeper source keeps its levels: its files land in the folder of the same path.
     EXPECT_TRUE(CopyFolderTree(L"app\\sub", At(L"install")));
@@ -189,7 +154,7 @@ TEST_F(FileOperationsTest, CopyFolderTreeOfAMissingSourceMakesAnEmptyFolder) {
     const CurrentFolder inRoot(root_);
     ASSERT_TRUE(inRoot.ok());
     EXPECT_TRUE(CopyFolderTree(L"absent", At(L"install")));
-    EXPECT_TRUE(IsFolder(At(L"install\\absent")));
+    EXPECT_TRUE(FolderExists(At(L"install\\absent")));
 }
 
 TEST_F(FileOperationsTest, CopyFolderTreeGoesOnAfterAFailedCopyAndReportsIt) {
@@ -201,7 +166,7 @@ TEST_F(FileOperationsTest, CopyFolderTreeGoesOnAfterAFailedCopyAndReportsIt) {
     ASSERT_TRUE(inRoot.ok());
     EXPECT_FALSE(CopyFolderTree(L"app", At(L"install")));
     EXPECT_EQ(ReadText(At(L"install\\app\\fine.txt")), "fine");
-    EXPECT_TRUE(IsFolder(At(L"install\\app\\blocked.txt")));
+    EXPECT_TRUE(FolderExists(At(L"install\\app\\blocked.txt")));
 }
 
 TEST_F(FileOperationsTest, DeleteFileInFolderCases) {
@@ -223,8 +188,8 @@ TEST_F(FileOperationsTest, DeleteFileInFolderCases) {
     for (const Case& c : cases) {
         EXPECT_EQ(DeleteFileInFolder(c.folder, c.name), c.result) << c.name.c_str();
     }
-    EXPECT_FALSE(Exists(At(L"f\\plain.txt")));
-    EXPECT_FALSE(Exists(At(L"f\\locked.txt")));
+    EXPECT_FALSE(PathExists(At(L"f\\plain.txt")));
+    EXPECT_FALSE(PathExists(At(L"f\\locked.txt")));
 }
 
 TEST_F(FileOperationsTest, DeleteFolderTreeRemovesAFolderOfFiles) {
@@ -233,7 +198,7 @@ TEST_F(FileOperationsTest, DeleteFolderTreeRemovesAFolderOfFiles) {
     WriteText(At(L"tree\\b.txt"), "b");
     ASSERT_TRUE(SetFileAttributesW(At(L"tree\\b.txt").c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_TRUE(DeleteFolderTree(At(L"tree")));
-    EXPECT_FALSE(Exists(At(L"tree")));
+    EXPECT_FALSE(PathExists(At(L"tree")));
 }
 
 TEST_F(FileOperationsTest, DeleteFolderTreeKeepsAFolderWithASubfolderAfterTwoWaits) {
@@ -246,23 +211,23 @@ TEST_F(FileOperationsTest, DeleteFolderTreeKeepsAFolderWithASubfolderAfterTwoWai
     const DWORD elapsed = GetTickCount() - start;
     EXPECT_GE(elapsed, 1900u);
     EXPECT_LT(elapsed, 20000u);
-    EXPECT_FALSE(Exists(At(L"tree\\top.txt")));
-    EXPECT_TRUE(Exists(At(L"tree\\sub\\inner.txt")));
+    EXPECT_FALSE(PathExists(At(L"tree\\top.txt")));
+    EXPECT_TRUE(PathExists(At(L"tree\\sub\\inner.txt")));
 }
 
 TEST_F(FileOperationsTest, RemoveFolderAndParentLeavesAParentWithOtherEntries) {
     ASSERT_TRUE(CreateFolderPath(At(L"publisher\\app")));
     WriteText(At(L"publisher\\other.txt"), "other");
     EXPECT_TRUE(RemoveFolderAndParent(At(L"publisher\\app")));
-    EXPECT_FALSE(Exists(At(L"publisher\\app")));
-    EXPECT_TRUE(Exists(At(L"publisher\\other.txt")));
+    EXPECT_FALSE(PathExists(At(L"publisher\\app")));
+    EXPECT_TRUE(PathExists(At(L"publisher\\other.txt")));
 }
 
 TEST_F(FileOperationsTest, RemoveFolderAndParentTakesAnEmptyParentToo) {
     ASSERT_TRUE(CreateFolderPath(At(L"publisher\\app")));
     // A trailing backslash still names the folder, so its parent is the publisher folder.
     EXPECT_TRUE(RemoveFolderAndParent(At(L"publisher\\app\\")));
-    EXPECT_FALSE(Exists(At(L"publisher")));
+    EXPECT_FALSE(PathExists(At(L"publisher")));
 }
 
 TEST_F(FileOperationsTest, RemoveFolderAndParentReportsAFolderThatKeepsAFile) {
@@ -273,7 +238,7 @@ TEST_F(FileOperationsTest, RemoveFolderAndParentReportsAFolderThatKeepsAFile) {
     const DWORD elapsed = GetTickCount() - start;
     EXPECT_GE(elapsed, 3800u);  // two waits for the folder, two for the parent
     EXPECT_LT(elapsed, 30000u);
-    EXPECT_TRUE(Exists(At(L"publisher\\app\\kept.txt")));
+    EXPECT_TRUE(PathExists(At(L"publisher\\app\\kept.txt")));
 }
 
 // "C:" names that drive's current folder, not the parent of "C:\\folder". With the process
@@ -291,8 +256,8 @@ TEST_F(FileOperationsTest, RemoveFolderAndParentNeverTakesTheDrivesCurrentFolder
 
     EXPECT_TRUE(RemoveFolderAndParent(top));
     SetEnvironmentVariableW(variable.c_str(), nullptr);
-    EXPECT_FALSE(Exists(top));
-    EXPECT_TRUE(IsFolder(At(L"current")));
+    EXPECT_FALSE(PathExists(top));
+    EXPECT_TRUE(FolderExists(At(L"current")));
 }
 
 // Paths the plain Win32 calls cannot take, and texts that would name another file,
@@ -304,10 +269,10 @@ TEST_F(FileOperationsTest, UnfitPathsFailCleanly) {
     while (longPath.size() < 300) longPath += L"\\level-with-odd-chars-\u00e9\u4e2d-#%&";
 
     EXPECT_FALSE(CreateFolderPath(longPath));
-    EXPECT_FALSE(Exists(At(L"long")));
+    EXPECT_FALSE(PathExists(At(L"long")));
     EXPECT_FALSE(CopyFileToFolder(At(L"f\\keep.txt"), longPath));
     EXPECT_FALSE(CopyFolderTree(At(L"f"), longPath));
-    EXPECT_FALSE(Exists(At(L"long")));
+    EXPECT_FALSE(PathExists(At(L"long")));
     EXPECT_FALSE(DeleteFileInFolder(longPath, L"keep.txt"));
     EXPECT_FALSE(DeleteFolderTree(longPath));
     EXPECT_FALSE(RemoveFolderAndParent(longPath));
@@ -339,7 +304,7 @@ TEST_F(FileOperationsTest, NamesWithOddCharactersAreCopiedAndDeleted) {
     EXPECT_TRUE(CopyFolderTree(L"s\u00f8urce \u00e6", At(L"inst")));
     EXPECT_EQ(ReadText(At(L"inst\\s\u00f8urce \u00e6\\") + name), "odd");
     EXPECT_TRUE(DeleteFolderTree(At(L"inst\\s\u00f8urce \u00e6")));
-    EXPECT_FALSE(Exists(At(L"inst\\s\u00f8urce \u00e6")));
+    EXPECT_FALSE(PathExists(At(L"inst\\s\u00f8urce \u00e6")));
 }
 
 }  // namespace

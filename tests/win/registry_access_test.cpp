@@ -2,6 +2,8 @@
 // HKEY_CURRENT_USER\Software\VaroreRegLangTest and removes it.
 #include "registry/registry_access.h"
 
+#include "test_support/registry.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,12 +14,7 @@ namespace {
 
 constexpr wchar_t kTestRoot[] = L"Software\\VaroreRegLangTest";
 
-bool KeyExists(HKEY root, const std::wstring& subKey) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
-}
+using test_support::RegistryKeyExists;
 
 // The raw type and bytes of a value, or type REG_NONE with no data when it is missing.
 struct RawValue {
@@ -85,7 +82,7 @@ TEST_F(RegistryAccessTest, RootKeysByCaseSensitivePrefix) {
 TEST_F(RegistryAccessTest, WritesCreateEveryMissingKeyAndReadBack) {
     const std::wstring deep = path_ + L"\\A\\B\\C";
     EXPECT_TRUE(registry_.WriteString(deep, L"Language", L"Deutsch \x00FC"));
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, subKey_ + L"\\A\\B\\C"));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, subKey_ + L"\\A\\B\\C"));
     EXPECT_EQ(registry_.ReadString(deep, L"Language"), L"Deutsch \x00FC");
     const RawValue text = ReadRaw(HKEY_CURRENT_USER, subKey_ + L"\\A\\B\\C", L"Language");
     EXPECT_EQ(text.type, static_cast<DWORD>(REG_SZ));
@@ -152,9 +149,9 @@ TEST_F(RegistryAccessTest, PathsNamingNoKeyFailAndTouchNothing) {
         EXPECT_FALSE(registry_.DeleteKey(keyPath + L"\\Made")) << shown;
     }
     EXPECT_EQ(registry_.ReadString(path_, L"Value"), L"kept");
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, tail));
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"HKEY_CURRENT_USERxyz"));
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"HKEY_CURRENT_USER"));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, tail));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, L"HKEY_CURRENT_USERxyz"));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, L"HKEY_CURRENT_USER"));
     EXPECT_FALSE(ReadRaw(HKEY_CURRENT_USER, L"", L"Value").exists);
 }
 
@@ -175,13 +172,13 @@ TEST_F(RegistryAccessTest, RootNameAloneNamesTheRootKey) {
     EXPECT_TRUE(registry_.WriteString(L"HKEY_CURRENT_USER", name, L"at the root"));
     EXPECT_EQ(ReadRaw(HKEY_CURRENT_USER, L"", name).text, std::wstring(L"at the root") + L'\0');
     EXPECT_EQ(registry_.ReadString(L"HKEY_CURRENT_USER\\", name), L"at the root");
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"HKEY_CURRENT_USER"));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, L"HKEY_CURRENT_USER"));
     EXPECT_TRUE(registry_.DeleteValue(L"HKEY_CURRENT_USER\\" + name));
     EXPECT_FALSE(ReadRaw(HKEY_CURRENT_USER, L"", name).exists);
 
     // The handle is the caller's own: closing it leaves the predefined key usable.
     EXPECT_TRUE(registry_.OpenKeyPath(L"HKEY_CURRENT_USER"));
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software"));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, L"Software"));
 
     // Letters between the root name and the first backslash are dropped.
     EXPECT_TRUE(registry_.WriteString(L"HKEY_CURRENT_USERxyz\\" + subKey_, L"Extra", L"1"));
@@ -196,25 +193,25 @@ TEST_F(RegistryAccessTest, DeletesKeysAndValuesNotFoundCountsAsGone) {
     EXPECT_FALSE(ReadRaw(HKEY_CURRENT_USER, subKey_ + L"\\Sub", L"Value").exists);
     EXPECT_TRUE(registry_.DeleteValue(path_ + L"\\Sub\\Value"));  // already gone
     EXPECT_TRUE(registry_.DeleteKey(path_ + L"\\Sub"));
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, subKey_ + L"\\Sub"));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, subKey_ + L"\\Sub"));
     EXPECT_TRUE(registry_.DeleteKey(path_ + L"\\Sub"));  // already gone
 
     // A key with subkeys stays.
     EXPECT_FALSE(registry_.DeleteKey(path_ + L"\\Parent"));
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, subKey_ + L"\\Parent\\Child"));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, subKey_ + L"\\Parent\\Child"));
 
     // Missing keys above the item are created by the walk and stay.
     EXPECT_TRUE(registry_.DeleteValue(path_ + L"\\New1\\New2\\Value"));
     EXPECT_TRUE(registry_.DeleteKey(path_ + L"\\New3\\Key"));
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, subKey_ + L"\\New1\\New2"));
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, subKey_ + L"\\New3"));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, subKey_ + L"\\New1\\New2"));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, subKey_ + L"\\New3"));
 
     // Nothing named: no backslash, or an empty last component (never the key itself).
     EXPECT_FALSE(registry_.DeleteKey(L"HKEY_CURRENT_USER"));
     EXPECT_FALSE(registry_.DeleteValue(L"Value"));
     EXPECT_FALSE(registry_.DeleteKey(path_ + L"\\Parent\\Child\\"));
     EXPECT_FALSE(registry_.DeleteKey(path_ + L"\\Parent\\Child\\  "));
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, subKey_ + L"\\Parent\\Child"));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, subKey_ + L"\\Parent\\Child"));
 }
 
 }  // namespace

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "common/win_handles.h"
+#include "test_support/files.h"
+#include "test_support/registry.h"
 
 namespace {
 
-bool Exists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+using test_support::PathExists;
 
 // The start of every shell link file: header size 0x4C, then the shell link class id.
 bool HasShellLinkHeader(const std::wstring& file) {
@@ -129,7 +129,7 @@ TEST_F(ShortcutTest, ReplacesAnExistingShortcut) {
 TEST_F(ShortcutTest, FailsCleanlyWhereNoShortcutCanBeWritten) {
     // The folder of the shortcut is not created here.
     EXPECT_FALSE(CreateShortcut(target_, L"", L"d", At(L"missing\\App.lnk")));
-    EXPECT_FALSE(Exists(At(L"missing")));
+    EXPECT_FALSE(PathExists(At(L"missing")));
 
     std::wstring longFile = At(L"");
     while (longFile.size() < 300) longFile += L"long-name-\u00e9-";
@@ -139,8 +139,8 @@ TEST_F(ShortcutTest, FailsCleanlyWhereNoShortcutCanBeWritten) {
     const std::wstring cut(L"App.lnk\0.txt", 12);
     EXPECT_FALSE(CreateShortcut(target_, L"", L"d", At(cut)));
     EXPECT_FALSE(CreateShortcut(target_, std::wstring(L"-a\0-b", 5), L"d", At(L"Args.lnk")));
-    EXPECT_FALSE(Exists(At(L"App.lnk")));
-    EXPECT_FALSE(Exists(At(L"Args.lnk")));
+    EXPECT_FALSE(PathExists(At(L"App.lnk")));
+    EXPECT_FALSE(PathExists(At(L"Args.lnk")));
 }
 
 // The reader check on the real registry: each test makes the keys it needs and removes them,
@@ -153,9 +153,10 @@ protected:
 
     void SetUp() override {
         for (const wchar_t* key : {kAcrobat, kReader}) {
-            if (KeyExists(HKEY_CURRENT_USER, key)) GTEST_SKIP() << "a reader key exists already";
+            if (test_support::RegistryKeyExists(HKEY_CURRENT_USER, key))
+                GTEST_SKIP() << "a reader key exists already";
         }
-        hadAdobe_ = KeyExists(HKEY_CURRENT_USER, kAdobe);
+        hadAdobe_ = test_support::RegistryKeyExists(HKEY_CURRENT_USER, kAdobe);
     }
     void TearDown() override {
         RegDeleteKeyW(HKEY_CURRENT_USER, kAcrobat);
@@ -167,12 +168,6 @@ protected:
         }
     }
 
-    static bool KeyExists(HKEY root, const wchar_t* path) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-        RegCloseKey(key);
-        return true;
-    }
     static bool MakeKey(HKEY root, const wchar_t* path) {
         HKEY key = nullptr;
         if (RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
@@ -200,8 +195,9 @@ TEST_F(ReaderCheckTest, EitherKeyAloneCounts) {
 }
 
 TEST_F(ReaderCheckTest, KeysOfTheMachineOnlyDoNotCount) {
-    hadMachineAdobe_ = KeyExists(HKEY_LOCAL_MACHINE, kAdobe);
-    if (KeyExists(HKEY_LOCAL_MACHINE, kReader)) GTEST_SKIP() << "the machine key exists already";
+    hadMachineAdobe_ = test_support::RegistryKeyExists(HKEY_LOCAL_MACHINE, kAdobe);
+    if (test_support::RegistryKeyExists(HKEY_LOCAL_MACHINE, kReader))
+        GTEST_SKIP() << "the machine key exists already";
     ASSERT_TRUE(MakeKey(HKEY_LOCAL_MACHINE, kReader));
     madeMachineKey_ = true;
     EXPECT_FALSE(IsReaderInstalled());

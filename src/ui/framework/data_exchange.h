@@ -8,8 +8,6 @@ class DataExchange {
 public:
     DataExchange(HWND dialog, bool saveAndValidate) : dialog_(dialog), save_(saveAndValidate) {}
 
-    bool IsSaving() const { return save_; }
-
     // A check box and its member: 0 clear, 1 ticked (2, indeterminate, only for
     // three-state boxes).
     void CheckBox(int id, int& value) const;

@@ -1,7 +1,5 @@
 #include "ui/framework/modal_dialog.h"
 
-#include <vector>
-
 #include "ui/framework/wait_cursor.h"
 
 namespace {
@@ -26,11 +24,11 @@ bool AnswersDirectly(UINT message) {
 }
 }  // namespace
 
-ModalDialog::ModalDialog(UINT templateId, HWND parent) : templateId_(templateId), parent_(parent) {}
+ModalDialog::ModalDialog(UINT templateId) : templateId_(templateId) {}
 
 INT_PTR ModalDialog::DoModal() {
     const INT_PTR code = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_),
-                                         parent_, DialogProc, reinterpret_cast<LPARAM>(this));
+                                         nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
     window_ = nullptr;
     return code;
 }
@@ -72,16 +70,14 @@ INT_PTR ModalDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool ModalDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
     switch (message) {
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED) {
-                OnOK();
-                return true;
-            }
-            if (LOWORD(wParam) == IDCANCEL && HIWORD(wParam) == BN_CLICKED) {
-                OnCancel();
-                return true;
-            }
-            return false;
+        case WM_COMMAND: {
+            const int itemId = LOWORD(wParam);
+            const int notification = HIWORD(wParam);
+            if (notification == BN_CLICKED) return OnButtonClicked(itemId);
+            return OnCommand(notification, itemId);
+        }
+        case WM_TIMER:
+            return OnTimer(static_cast<UINT_PTR>(wParam));
         case WM_DESTROY:
             OnDestroy();
             return true;
@@ -102,6 +98,27 @@ BOOL ModalDialog::OnInitDialog() {
 
 void ModalDialog::DoDataExchange(DataExchange&) {}
 
+bool ModalDialog::OnButtonClicked(int buttonId) {
+    switch (buttonId) {
+        case IDOK:
+            OnOK();
+            return true;
+        case IDCANCEL:
+            OnCancel();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ModalDialog::OnCommand(int, int) {
+    return false;
+}
+
+bool ModalDialog::OnTimer(UINT_PTR) {
+    return false;
+}
+
 void ModalDialog::OnOK() {
     if (UpdateData(true)) EndDialog(IDOK);
 }
@@ -117,21 +134,12 @@ bool ModalDialog::UpdateData(bool saveAndValidate) {
     return true;
 }
 
-void ModalDialog::SetDlgItemText(int id, const std::wstring& text) const {
-    ::SetDlgItemTextW(window_, id, text.c_str());
+void ModalDialog::SetItemText(int id, const std::wstring& text) const {
+    SetDlgItemTextW(window_, id, text.c_str());
 }
 
-std::wstring ModalDialog::GetDlgItemText(int id) const {
-    const HWND control = GetDlgItem(id);
-    if (!control) return std::wstring();
-    const int length = GetWindowTextLengthW(control);
-    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(control, buffer.data(), length + 1);
-    return std::wstring(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
-}
-
-void ModalDialog::EnableDlgItem(int id, bool enable) const {
-    if (const HWND control = GetDlgItem(id)) EnableWindow(control, enable ? TRUE : FALSE);
+void ModalDialog::EnableItem(int id, bool enable) const {
+    if (const HWND control = GetItem(id)) EnableWindow(control, enable ? TRUE : FALSE);
 }
 
 void ModalDialog::SetCaption(const std::wstring& text) const {

@@ -37,11 +37,34 @@ DWORD SetupTest::ExitCode(Process& process) {
     return code;
 }
 
-MessageBoxInfo SetupTest::NextMessageBox(const Process& process, HWND except, HWND* box) {
-    const HWND found = WaitForMessageBox(process.Id(), except);
-    EXPECT_NE(found, nullptr) << "no message box within " << kWaitMs << " ms";
-    if (box) *box = found;
-    return found ? ReadMessageBox(found) : MessageBoxInfo{};
+HWND SetupTest::ExpectMessageBox(DWORD processId, HWND except, const ExpectedBox& expected,
+                                 int answer) {
+    const HWND box = WaitForMessageBox(processId, except);
+    EXPECT_NE(box, nullptr) << "no message box within " << kWaitMs
+                            << " ms: " << Narrow(expected.text);
+    if (!box) return nullptr;
+    // After blocking waits (the file phase's pacing) the system counts the setup as hung
+    // until its message box starts to pump; reads made before then come back empty.
+    const bool answers = WaitUntil([&] { return !WindowText(box).empty(); }, 10000);
+    if (expected.caption && !expected.caption->empty()) {
+        EXPECT_TRUE(answers) << "the message box did not answer";
+    }
+    const MessageBoxInfo info = ReadMessageBox(box);
+    EXPECT_EQ(Narrow(info.text), Narrow(expected.text));
+    if (expected.caption) {
+        EXPECT_EQ(Narrow(info.caption), Narrow(*expected.caption));
+    }
+    if (expected.icon) {
+        EXPECT_STREQ(IconName(info.icon), IconName(*expected.icon)) << Narrow(expected.text);
+    }
+    if (!expected.buttons.empty()) {
+        EXPECT_EQ(info.buttons, expected.buttons) << Narrow(expected.text);
+    }
+    if (answer != kLeaveOpen) {
+        EXPECT_TRUE(AnswerMessageBox(box, answer));
+        EXPECT_TRUE(WaitForWindowGone(box));
+    }
+    return box;
 }
 
 std::wstring SetupTest::ProgramFilesFolder() {

@@ -4,12 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "harness/example_package.h"
 #include "harness/harness.h"
 
 namespace e2e {
+
+// What a message box is to show. The text is always checked; the caption, the icon and
+// the buttons (in the box's order) when given.
+struct ExpectedBox {
+    std::wstring text;
+    std::optional<std::wstring> caption = std::nullopt;
+    std::optional<MessageIcon> icon = std::nullopt;
+    std::vector<int> buttons = {};  // empty: not checked
+};
+// ExpectMessageBox's answer that leaves the box open.
+inline constexpr int kLeaveOpen = 0;
 
 // Deletes HKCU\Software\Varore's Projects and the example's uninstall key before and
 // after each test; ends a started Setup.exe that is still running.
@@ -24,8 +37,11 @@ protected:
     HWND Dialog(const Process& process);
     // The process's exit code, or a test failure when it does not end in time.
     DWORD ExitCode(Process& process);
-    // The next message box of the process (other than `except`), read.
-    MessageBoxInfo NextMessageBox(const Process& process, HWND except, HWND* box = nullptr);
+    // Waits for the next message box of the process (other than `except`), reads it once
+    // it answers, checks it against `expected`, then presses `answer` and waits until the
+    // box is gone (kLeaveOpen: left open). The box; null, with a failure, when none came.
+    HWND ExpectMessageBox(DWORD processId, HWND except, const ExpectedBox& expected,
+                          int answer = IDOK);
 
     static void ResetState();
     // The Program Files folder as the platform names it for this (32-bit) program.

@@ -18,31 +18,23 @@
 #include <utility>
 #include <vector>
 
+#include "test_support/files.h"
+#include "test_support/registry.h"
+
 namespace e2e {
+
+// The files, folders and registry helpers that tests/win uses too.
+using namespace test_support;
 
 inline constexpr DWORD kWaitMs = 20000;
 
 // ---- Files and folders ------------------------------------------------------------
+// TempFolder, Join, FileExists, FolderExists, CreateFolderTree, CopyFolderTree,
+// RemoveFolderTree, WriteBytes, ReadBytes: test_support/files.h.
 
 // The example package (Setup.exe, Setup.eif, language files, screenshot, application),
 // a Windows path, from the compile definition SETUP_E2E_PACKAGE_DIR.
 std::wstring PackageFolder();
-// The temporary folder with a trailing backslash.
-std::wstring TempFolder();
-// Path joined with one backslash between the parts.
-std::wstring Join(const std::wstring& folder, const std::wstring& name);
-
-bool FileExists(const std::wstring& path);
-bool FolderExists(const std::wstring& path);
-// Creates every missing folder of the path.
-bool CreateFolderTree(const std::wstring& path);
-// Copies the files and folders of `from` into `to` (created), recursively.
-bool CopyFolderTree(const std::wstring& from, const std::wstring& to);
-// Removes the folder with everything in it (read-only files included); true when gone.
-bool RemoveFolderTree(const std::wstring& path);
-bool WriteBytes(const std::wstring& path, const std::string& bytes);
-bool ReadBytes(const std::wstring& path, std::string& bytes);
-
 // A fresh copy of the example package in a folder of its own, removed again at the
 // end of the test. Variations are made on the copy (RemoveFile, WriteFile).
 class PackageCopy {
@@ -72,14 +64,8 @@ std::vector<std::wstring> ReadLanguageLines(const std::wstring& path);
 
 // ---- Registry ---------------------------------------------------------------------
 
-// Deletes a key with all its subkeys and values; true when it is gone.
-bool DeleteRegistryTree(HKEY root, const std::wstring& subKey);
-bool RegistryKeyExists(HKEY root, const std::wstring& subKey);
-// A REG_SZ value; false when the key or value is missing or not a string.
-bool ReadRegistryString(HKEY root, const std::wstring& subKey, const std::wstring& name,
-                        std::wstring& value);
-bool WriteRegistryString(HKEY root, const std::wstring& subKey, const std::wstring& name,
-                         const std::wstring& value);
+// DeleteRegistryTree, RegistryKeyExists, ReadRegistryString, WriteRegistryString:
+// test_support/registry.h.
 
 // ---- Shell: shortcuts and the user's folders --------------------------------------
 

@@ -1,9 +1,9 @@
-// Registry reads and clean-up of the end-to-end harness.
+// Registry keys and string values of the tests, read and removed without the program's code.
+#include "test_support/registry.h"
+
 #include <vector>
 
-#include "harness.h"
-
-namespace e2e {
+namespace test_support {
 
 bool DeleteRegistryTree(HKEY root, const std::wstring& subKey) {
     HKEY key = nullptr;
@@ -65,4 +65,4 @@ bool WriteRegistryString(HKEY root, const std::wstring& subKey, const std::wstri
     return status == ERROR_SUCCESS;
 }
 
-}  // namespace e2e
+}  // namespace test_support

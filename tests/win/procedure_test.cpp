@@ -1,0 +1,147 @@
+// The install and uninstall procedures through a front end of the test's own: what they
+// show (with the language line of each message), the outcome they return, and that a
+// procedure stopped early touches nothing. Nobody denies the running-check broadcast here.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "install/install_procedure.h"
+#include "language/language_lines.h"
+#include "test_support/files.h"
+#include "test_support/registry.h"
+#include "uninstall/uninstall_procedure.h"
+
+namespace {
+
+namespace line = language_line;
+
+// Answers every message with OK and records what the procedure asked of it.
+class RecordingUi : public ProcedureUi {
+public:
+    std::vector<ProcedureMessage> messages;
+    std::vector<bool> busyChanges;
+    uint32_t waitedMs = 0;
+
+    int ShowMessage(const ProcedureMessage& message) override {
+        messages.push_back(message);
+        return IDOK;
+    }
+    void SetProgressRange(std::uint16_t) override {}
+    void SetProgressPosition(std::uint32_t) override {}
+    void Wait(std::uint32_t milliseconds) override { waitedMs += milliseconds; }
+    void SetBusy(bool busy) override { busyChanges.push_back(busy); }
+    HWND OwnerWindow() const override { return nullptr; }
+    const std::wstring& LanguageText(std::size_t number) const override {
+        return texts_.emplace(number, L"line " + std::to_wstring(number)).first->second;
+    }
+
+private:
+    mutable std::map<std::size_t, std::wstring> texts_;  // references stay valid
+};
+
+constexpr wchar_t kTestKey[] = L"Software\\VaroreProcedureTest";
+
+std::wstring Description(const std::wstring& installFolder, const std::wstring& settingType) {
+    return L"[Application title]\nProcedure Test\n[Application version short]\n1.0\n"
+           L"[Application version long]\n1.0.0\n[Install Folder]\n" +
+           installFolder +
+           L"\n[Setup Filename]\nSetup.exe\n[Uninstall registry settings]\n"
+           L"HKEY_CURRENT_USER\\" +
+           std::wstring(kTestKey) + L"\n" + settingType + L":Value=Data\n[End]\nEnd\n";
+}
+
+SystemInformation SupportedComputer() {
+    SystemInformation system;
+    system.system.wProcessorArchitecture = PROCESSOR_ARCHITECTURE_INTEL;
+    system.system.wProcessorLevel = 6;
+    system.operatingSystemName = L"Windows 7 Service Pack 1";
+    wcscpy(system.systemFolder, L"C:\\windows\\system32");
+    return system;
+}
+
+class ProcedureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = test_support::Join(test_support::TempFolder(), L"procedure-test-folder");
+        test_support::RemoveFolderTree(folder_);
+        test_support::DeleteRegistryTree(HKEY_CURRENT_USER, kTestKey);
+    }
+    void TearDown() override {
+        test_support::RemoveFolderTree(folder_);
+        test_support::DeleteRegistryTree(HKEY_CURRENT_USER, kTestKey);
+    }
+    std::wstring folder_;
+};
+
+// Each way the install stops before its file phase: the line of the stopping message is
+// the outcome's, and nothing after the stop is written.
+TEST_F(ProcedureTest, InstallStopsWithTheLineOfItsMessage) {
+    struct Case {
+        const char* name;
+        WORD architecture;
+        const wchar_t* settingType;
+        std::vector<std::size_t> shownLines;
+    };
+    const Case cases[] = {
+        {"processor not supported",
+         PROCESSOR_ARCHITECTURE_AMD64,
+         L"REG_SZ",
+         {line::kProcessorNotSupported}},
+        {"registry type unknown",
+         PROCESSOR_ARCHITECTURE_INTEL,
+         L"REG_BINARY",
+         {line::kRegistryTypeUnknown}},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        InstallInputs inputs;
+        ASSERT_TRUE(inputs.description.LoadText(Description(folder_, item.settingType)));
+        inputs.system = SupportedComputer();
+        inputs.system.system.wProcessorArchitecture = item.architecture;
+        inputs.installFolder = folder_;
+        RecordingUi ui;
+        const ProcedureOutcome outcome = InstallProcedure(std::move(inputs), ui).Run();
+
+        EXPECT_EQ(outcome.endCode, EndCode::Finished);
+        EXPECT_FALSE(outcome.abortedAtRunningCheck);
+        EXPECT_EQ(outcome.stopLine, item.shownLines.back());
+        std::vector<std::size_t> shown;
+        for (const ProcedureMessage& message : ui.messages) {
+            shown.push_back(message.line);
+            EXPECT_EQ(message.text, L"line " + std::to_wstring(message.line));
+            EXPECT_EQ(message.caption, L"Procedure Test V1.0.0");
+            EXPECT_EQ(message.style, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+        }
+        EXPECT_EQ(shown, item.shownLines);
+        EXPECT_EQ(ui.busyChanges, (std::vector<bool>{true, false}));
+        EXPECT_FALSE(test_support::RegistryKeyExists(HKEY_CURRENT_USER, kTestKey));
+        EXPECT_FALSE(test_support::FolderExists(folder_));
+    }
+}
+
+// The second uninstall phase refuses a folder it must not work in, with one message, and
+// its outcome names that line as the stop and as the first failure.
+TEST_F(ProcedureTest, RemovalRefusesAnUnsafeFolder) {
+    for (const wchar_t* folder : {L"", L"C:", L"C:\\", L"relative\\folder"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(folder)));
+        UninstallInputs inputs;
+        ASSERT_TRUE(inputs.description.LoadText(Description(folder_, L"REG_SZ")));
+        inputs.fromTemp = true;
+        inputs.installFolder = folder;
+        RecordingUi ui;
+        const ProcedureOutcome outcome = RunUninstall(std::move(inputs), ui);
+
+        EXPECT_EQ(outcome.endCode, EndCode::Finished);
+        EXPECT_EQ(outcome.stopLine, line::kNoInstallFolder);
+        EXPECT_EQ(outcome.firstFailureLine, line::kNoInstallFolder);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].line, line::kNoInstallFolder);
+        EXPECT_EQ(ui.messages[0].caption, L"line " + std::to_wstring(line::kUninstallCaption));
+        EXPECT_EQ(ui.waitedMs, 0u);
+    }
+}
+
+}  // namespace
