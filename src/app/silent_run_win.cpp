@@ -7,6 +7,7 @@
 #include "app/silent_front_end.h"
 #include "common/log_file.h"
 #include "common/program_path.h"
+#include "common/registry_string.h"
 #include "common/win_handles.h"
 #include "description/setup_description.h"
 #include "install/install_procedure.h"
@@ -59,17 +60,23 @@ bool LoadLanguage(const std::wstring& remembered, LanguageTable& table, const Lo
 }
 
 // The remembered language without creating its key (RegistryAccess opens keys by
-// creating them): a run that changes nothing leaves no key behind.
+// creating them): a run that changes nothing leaves no key behind. The same bound as
+// RegistryAccess::ReadString: 200 characters.
 std::wstring ReadRememberedLanguage(const std::wstring& valueName) {
     static const wchar_t kRoot[] = L"HKEY_CURRENT_USER\\";
     const std::wstring subKey = std::wstring(kRememberedLanguageKey).substr(wcslen(kRoot));
-    wchar_t value[MAX_PATH] = {};
-    DWORD size = sizeof value - sizeof(wchar_t);  // room for the terminating zero
-    if (RegGetValueW(HKEY_CURRENT_USER, subKey.c_str(), valueName.c_str(), RRF_RT_REG_SZ, nullptr,
-                     value, &size) != ERROR_SUCCESS) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, KEY_QUERY_VALUE, &opened) !=
+        ERROR_SUCCESS) {
         return L"";
     }
-    return value;
+    const UniqueRegistryKey key(opened);
+    std::wstring language;
+    if (!ReadBoundedRegistryString(key.get(), valueName.c_str(), 200 * sizeof(wchar_t),
+                                   RegistryValueType::StringOnly, language)) {
+        return L"";
+    }
+    return language;
 }
 
 SystemInformation ReadSystemInformation() {
