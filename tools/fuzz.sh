@@ -15,7 +15,7 @@ state="${SETUP_FUZZ_STATE:-${XDG_CACHE_HOME:-$HOME/.cache}/varore-setup/fuzz}"
 seconds="${1:-60}"
 shift || true
 all_targets=(command_line_fuzz language_file_fuzz description_text_fuzz description_file_fuzz
-             description_blocks_fuzz)
+             description_blocks_fuzz packer_check_fuzz)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 

@@ -7,15 +7,10 @@
 #include "common/text.h"
 #include "description/ansi_text.h"
 #include "description/description_file.h"
+#include "description/description_keys.h"
 #include "private_key.h"
 
 namespace {
-
-const wchar_t kEndKey[] = L"End";
-const wchar_t kUninstallSettingsKey[] = L"Uninstall registry settings";
-const wchar_t kUninstallValuesKey[] = L"Registry values to uninstall";
-const wchar_t kApplicationFilesKey[] = L"Application files";
-const wchar_t kDataFilesKey[] = L"Data files";
 
 // Limits that keep a hostile or broken description from exhausting memory or time
 // while its placeholders are expanded, both measured from the text's own size so that
@@ -53,7 +48,7 @@ bool SetupDescription::LoadText(const std::wstring& plaintext) {
     itemIndex_.clear();
     StripComments();
     ExpandPlaceholders();
-    return GetValue(kEndKey, 0) == kEndKey;
+    return GetValue(kKeyEnd, 0) == kKeyEnd;
 }
 
 int SetupDescription::FindKey(const std::wstring& name) const {
@@ -166,49 +161,49 @@ void SetupDescription::ExpandPlaceholders() {
 }
 
 std::wstring SetupDescription::GetApplicationTitle() const {
-    return GetValue(L"Application title", 0);
+    return GetValue(kKeyApplicationTitle, 0);
 }
 std::wstring SetupDescription::GetApplicationVersionShort() const {
-    return GetValue(L"Application version short", 0);
+    return GetValue(kKeyApplicationVersionShort, 0);
 }
 std::wstring SetupDescription::GetApplicationVersionLong() const {
-    return GetValue(L"Application version long", 0);
+    return GetValue(kKeyApplicationVersionLong, 0);
 }
 std::wstring SetupDescription::GetScreenshotPath() const {
     return GetProgramFolder() + GetScreenshotFilename();
 }
 std::wstring SetupDescription::GetScreenshotFilename() const {
-    return GetValue(L"Application screenshot", 0);
+    return GetValue(kKeyApplicationScreenshot, 0);
 }
 std::wstring SetupDescription::GetWebsiteHome() const {
-    return GetValue(L"Website Home", 0);
+    return GetValue(kKeyWebsiteHome, 0);
 }
 std::wstring SetupDescription::GetEmail() const {
-    return GetValue(L"E-mail", 0);
+    return GetValue(kKeyEmail, 0);
 }
 std::wstring SetupDescription::GetPublisher() const {
-    return GetValue(L"Publisher", 0);
+    return GetValue(kKeyPublisher, 0);
 }
 std::wstring SetupDescription::GetSetupDialogTitle() const {
-    return GetValue(L"Setup dialog title", 0);
+    return GetValue(kKeySetupDialogTitle, 0);
 }
 std::wstring SetupDescription::GetInstallFolder() const {
-    return installFolderOverride_.empty() ? GetValue(L"Install Folder", 0) : installFolderOverride_;
+    return installFolderOverride_.empty() ? GetValue(kKeyInstallFolder, 0) : installFolderOverride_;
 }
 std::wstring SetupDescription::GetSetupFilename() const {
-    return GetValue(L"Setup Filename", 0);
+    return GetValue(kKeySetupFilename, 0);
 }
 std::wstring SetupDescription::GetApplicationFilename() const {
-    return GetValue(L"Application Filename", 0);
+    return GetValue(kKeyApplicationFilename, 0);
 }
 std::wstring SetupDescription::GetAcrobatFilename() const {
-    return GetValue(L"Acrobat Filename", 0);
+    return GetValue(kKeyAcrobatFilename, 0);
 }
 std::wstring SetupDescription::GetAcrobatVersion() const {
-    return GetValue(L"Acrobat version", 0);
+    return GetValue(kKeyAcrobatVersion, 0);
 }
 std::wstring SetupDescription::GetLanguageRegKey() const {
-    return GetValue(L"Language RegKey", 0);
+    return GetValue(kKeyLanguageRegKey, 0);
 }
 
 void SetupDescription::SetInstallFolder(const std::wstring& folder) {
@@ -221,7 +216,7 @@ bool SetupDescription::GetFirstRegistryValueToUninstall(std::wstring& item) {
 }
 
 bool SetupDescription::GetNextRegistryValueToUninstall(std::wstring& item) {
-    item = GetValue(kUninstallValuesKey, uninstallValueCounter_);
+    item = GetValue(kKeyRegistryValuesToUninstall, uninstallValueCounter_);
     if (item.empty()) return false;
     ++uninstallValueCounter_;
     return true;
@@ -237,13 +232,13 @@ bool SetupDescription::GetFirstUninstallRegistrySetting(std::wstring& type, std:
 bool SetupDescription::GetNextUninstallRegistrySetting(std::wstring& type, std::wstring& keyPath,
                                                        std::wstring& valueName,
                                                        std::wstring& data) {
-    std::wstring item = GetValue(kUninstallSettingsKey, uninstallSettingCounter_);
+    std::wstring item = GetValue(kKeyUninstallRegistrySettings, uninstallSettingCounter_);
     if (item.empty()) return false;
     if (uninstallSettingCounter_ == 0) {
         // Item 0 is the key path; it comes out together with the first setting.
         keyPath = TrimWhiteSpace(item);
         uninstallSettingCounter_ = 1;
-        item = GetValue(kUninstallSettingsKey, uninstallSettingCounter_);
+        item = GetValue(kKeyUninstallRegistrySettings, uninstallSettingCounter_);
         if (item.empty()) return false;
     }
     ++uninstallSettingCounter_;
@@ -263,7 +258,7 @@ bool SetupDescription::GetFirstApplicationFile(std::wstring& path, std::wstring&
 }
 
 bool SetupDescription::GetNextApplicationFile(std::wstring& path, std::wstring& shortcut) {
-    return GetNextFileEntry(kApplicationFilesKey, applicationFileCounter_, path, shortcut);
+    return GetNextFileEntry(kKeyApplicationFiles, applicationFileCounter_, path, shortcut);
 }
 
 bool SetupDescription::GetFirstDataFile(std::wstring& path, std::wstring& shortcut) {
@@ -272,7 +267,7 @@ bool SetupDescription::GetFirstDataFile(std::wstring& path, std::wstring& shortc
 }
 
 bool SetupDescription::GetNextDataFile(std::wstring& path, std::wstring& shortcut) {
-    return GetNextFileEntry(kDataFilesKey, dataFileCounter_, path, shortcut);
+    return GetNextFileEntry(kKeyDataFiles, dataFileCounter_, path, shortcut);
 }
 
 bool SetupDescription::GetNextFileEntry(const wchar_t* key, int32_t& counter, std::wstring& path,

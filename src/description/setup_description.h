@@ -38,6 +38,8 @@ public:
     int FindKey(const std::wstring& name) const;
     // Item `item` (0 = first) of the key's trimmed value block; empty when absent.
     std::wstring GetValue(const std::wstring& name, int item) const;
+    // Number of items (lines) in the key's trimmed value block, blank ones included.
+    size_t GetItemCount(const std::wstring& name) const { return ItemsOf(name).size(); }
     void StripComments();
     // Replaces each "$name$" by a folder or by item 0 of the named key. A placeholder
     // cycle gives empty text; limits on length and work bound any other nesting.

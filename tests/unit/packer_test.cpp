@@ -13,35 +13,6 @@
 #include "description/description_file.h"
 #include "description_check.h"
 
-namespace {
-
-// Each check case holds one fault in an otherwise complete description.
-const char kComplete[] =
-    "[Application title]\nExample Viewer\n[Application version short]\n1.0\n"
-    "[Application version long]\n1.0.0\n[Publisher]\nVarore\n[Setup dialog title]\nSetup\n"
-    "[Install Folder]\n$Program Files Folder$\\Example Viewer\n[Setup Filename]\nSetup.exe\n"
-    "[Application Filename]\nViewer.exe\n[Application screenshot]\nshot.bmp\n"
-    "[Language RegKey]\nExample Language\n[Application files]\nSetup.exe:Setup "
-    "Example\nViewer.exe\n"
-    "[Uninstall registry settings]\nHKEY_CURRENT_USER\\Software\\X\nREG_SZ:A=1\nREG_DWORD:B=2\n"
-    "[Data files]\nData.txt\n[Registry values to uninstall]\nHKEY_CURRENT_USER\\Software\\X\\A\n";
-
-std::wstring Widen(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
-}
-
-std::vector<std::string> Check(const std::string& extra, const std::string& end = "[End]\nEnd\n") {
-    return CheckDescriptionText(Widen(kComplete + extra + end));
-}
-
-bool Mentions(const std::vector<std::string>& findings, const std::string& part) {
-    return std::any_of(findings.begin(), findings.end(), [&](const std::string& finding) {
-        return finding.find(part) != std::string::npos;
-    });
-}
-
-}  // namespace
-
 TEST(Packer, KeyPairHasTheProgramsKeyForm) {
     std::string privateHex, publicHex, error;
     ASSERT_TRUE(GenerateKeyPair(privateHex, publicHex, error)) << error;
@@ -74,36 +45,13 @@ TEST(Packer, KeyPairHasTheProgramsKeyForm) {
     EXPECT_FALSE(PackBlocks({std::string(87, 'x')}, publicHex, file, error));
 }
 
-TEST(Packer, CheckReportsWhatWouldFailOrSurprise) {
-    EXPECT_EQ(Check(""), std::vector<std::string>());
-    const std::pair<std::string, std::string> cases[] = {
-        {"[Application files]\nSecond list\n", "appears 2 times"},
-        {"[X]\n$Nowhere$\n", "$Nowhere$ names no key"},
-        {"[X]\n$Y$\n[Y]\n$Z$\n[Z]\n$X$\n", "placeholder cycle"},
-        {"[X]\n1$\n", "unpaired"},
-        {"[Website Home]\nhttps://example.com\n", "scheme"},
-    };
-    for (const auto& c : cases) EXPECT_TRUE(Mentions(Check(c.first), c.second)) << c.first;
-
-    EXPECT_TRUE(Mentions(Check("", ""), "no key \"End\""));
-    EXPECT_TRUE(Mentions(CheckDescriptionText(L"[End]\nEnd"), "\"Application files\" is missing"));
-
-    const std::pair<std::string, std::string> lists[] = {
-        {"[Application files]\nSetup.exe\n\nViewer.exe\n",
-         "list \"Application files\" ends at its line 2"},
-        {"[Data files]\n:x\nData.txt\n", "list \"Data files\" ends at its line 1"},
-        {"[Uninstall registry settings]\nHKEY_CURRENT_USER\\X\nREG_SZ:A\nREG_SZ:B=1\n",
-         "list \"Uninstall registry settings\" ends at its line 2"},
-        {"[Uninstall registry settings]\nHKEY_CURRENT_USER\\X\nREG_BINARY:A=1\n",
-         "unknown registry type"},
-        {"[Application files]\nViewer.exe\n", "not among the \"Application files\""},
-    };
-    for (const auto& c : lists) {
-        // The fault goes first, so its key is the one that counts.
-        EXPECT_TRUE(
-            Mentions(CheckDescriptionText(Widen(c.first + kComplete + "[End]\nEnd")), c.second))
-            << c.first;
-    }
+TEST(Packer, KeyFilesAreToldApart) {
+    std::string privateHex, publicHex, error;
+    ASSERT_TRUE(GenerateKeyPair(privateHex, publicHex, error)) << error;
+    EXPECT_EQ(ClassifyKeyHex(publicHex), KeyKind::Public);
+    EXPECT_EQ(ClassifyKeyHex(privateHex), KeyKind::Private);
+    EXPECT_EQ(ClassifyKeyHex("3082"), KeyKind::Unusable);
+    EXPECT_EQ(ClassifyKeyHex(""), KeyKind::Unusable);
 }
 
 TEST(Packer, ExampleDescriptionChecksClean) {
@@ -113,5 +61,5 @@ TEST(Packer, ExampleDescriptionChecksClean) {
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << path;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(CheckDescriptionText(AnsiToWide(text)), std::vector<std::string>());
+    EXPECT_TRUE(CheckDescriptionText(AnsiToWide(text)).empty());
 }

@@ -1,9 +1,16 @@
 // What would fail or surprise when the setup loads a description: the checks behind
-// "eifpack check". Each finding is one line of text (UTF-8).
+// "eifpack check" and "eifpack pack". Each finding carries the line of the text file.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// `plaintext` is the decrypted description, converted to wide text.
-std::vector<std::string> CheckDescriptionText(const std::wstring& plaintext);
+#include "finding.h"
+
+// `text` is the description as the setup sees it after converting it to wide text,
+// before its comments are removed.
+std::vector<Finding> CheckDescriptionText(const std::wstring& text);
+
+// The known key nearest to a name (fewest edits, letter case counting half), for the
+// hint behind an unknown key.
+std::wstring NearestKnownKey(const std::wstring& name);

@@ -147,3 +147,21 @@ bool ReadKeyFile(const std::string& path, std::string& keyHex, std::string& erro
     }
     return true;
 }
+
+KeyKind ClassifyKeyHex(const std::string& keyHex) {
+    try {
+        CryptoPP::StringSource source(keyHex, true, new CryptoPP::HexDecoder);
+        CryptoPP::RSA::PublicKey publicKey;
+        publicKey.BERDecode(source);
+        return KeyKind::Public;
+    } catch (const CryptoPP::Exception&) {
+    }
+    try {
+        CryptoPP::StringSource source(keyHex, true, new CryptoPP::HexDecoder);
+        CryptoPP::RSA::PrivateKey privateKey;
+        privateKey.BERDecode(source);
+        return KeyKind::Private;
+    } catch (const CryptoPP::Exception&) {
+    }
+    return KeyKind::Unusable;
+}

@@ -27,3 +27,8 @@ bool PackDescription(const std::string& ansiText, const std::string& publicKeyHe
 
 // The text of a key file: white space removed, hexadecimal digits checked and upper-cased.
 bool ReadKeyFile(const std::string& path, std::string& keyHex, std::string& error);
+
+// What a key file holds, so that a public key given for a private one (or the other
+// way round) is named as such.
+enum class KeyKind { Public, Private, Unusable };
+KeyKind ClassifyKeyHex(const std::string& keyHex);

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The try-run (tools/try-package.sh) on the example package, which uninstalls cleanly,
+# and on a copy whose description forgets to remove the remembered language, which the
+# try-run must report with a failing exit code.
+#   try_package_test.sh PACKAGE_DIR EIFPACK PUBLIC_KEY
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+package=$1 eifpack=$2 public_key=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/try-package-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+status=0
+"$root/tools/try-package.sh" "$package" "$work/example" >"$work/example.log" 2>&1 || status=$?
+cat "$work/example.log"
+[ "$status" = 0 ] || fail "the example package: exit $status, expected 0"
+grep -q '^RESULT: clean' "$work/example.log" || fail "the example package: no clean result"
+grep -q 'Uninstall Example Viewer.lnk' "$work/example.log" || fail "the example package: shortcuts not listed"
+grep -q -- '-> C:\\Program Files\\Example Viewer\\Setup.exe -uninstall' "$work/example.log" ||
+  fail "the example package: the uninstall shortcut's target and arguments not shown"
+grep -q '"UninstallString"="C:\\\\Program Files\\\\Example Viewer\\\\Setup.exe -uninstall"' "$work/example.log" ||
+  fail "the example package: the uninstall entry not listed"
+[ -s "$work/example/dialog.png" ] || fail "the example package: no screenshot of the dialog"
+
+# The same package, its description without [Registry values to uninstall].
+cp -r "$package" "$work/forgetful"
+sed '/^\[Registry values to uninstall\]/,/^$/d' "$root/example/description.txt" >"$work/forgetful.txt"
+"$eifpack" pack --public-key "$public_key" "$work/forgetful.txt" "$work/forgetful/Setup.eif"
+status=0
+"$root/tools/try-package.sh" "$work/forgetful" "$work/forgetful-report" >"$work/forgetful.log" 2>&1 || status=$?
+cat "$work/forgetful.log"
+[ "$status" = 1 ] || fail "the forgetful package: exit $status, expected 1"
+grep -q '^RESULT: NOT CLEAN: the uninstall left 2 item(s) behind' "$work/forgetful.log" ||
+  fail "the forgetful package: the leftover value and its key not counted"
+sed -n '/^== What the uninstall left behind/,$p' "$work/forgetful.log" |
+  grep -q "HKEY_CURRENT_USER\\\\Software\\\\Varore's Projects  \"Example Viewer Language\"=\"English\"" ||
+  fail "the forgetful package: the remembered language not named among the leftovers"
+
+if [ "$failures" = 0 ]; then echo "2 passed, 0 failed"; else echo "$((2 - (failures > 0 ? 1 : 0))) passed, 1 failed"; fi
+[ "$failures" = 0 ]
