@@ -9,7 +9,7 @@ build="${SETUP_BUILD_DIR:-$root/build}"
 runs="${1:-10}"
 
 cmake -S "$root" -B "$build/native" >/dev/null
-nice -n 19 cmake --build "$build/native" -j2 --target decrypt_bench check_bench eifpack >/dev/null
+nice -n 19 cmake --build "$build/native" -j2 --target decrypt_bench expansion_bench check_bench eifpack >/dev/null
 cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
   -DSETUP_PACKER="$build/native/tools/packer/eifpack" >/dev/null
 nice -n 19 cmake --build "$build/windows" -j2 \
@@ -20,6 +20,10 @@ nice -n 19 openssl speed -seconds 3 rsa1024 2>/dev/null |
   awk '/^rsa 1024/ { printf "openssl rsa1024 sign: %.0f/s = %.4f ms per operation\n", $6, 1000 / $6 }'
 echo "== Setup.eif decryption, native (x86-64)"
 nice -n 19 "$build/native/bench/decrypt_bench" 64 20
+echo "== Placeholder expansion: LoadText of 1 MB with 100,000 placeholders, native"
+nice -n 19 "$build/native/bench/expansion_bench" 1 100000 10
+echo "== Placeholder expansion: LoadText of 8 MB with 400,000 placeholders, native"
+nice -n 19 "$build/native/bench/expansion_bench" 8 400000 3
 echo "== eifpack check of a 1 MB description with 30,000 entries, native"
 nice -n 19 "$build/native/bench/check_bench" 30000 5
 

@@ -34,7 +34,9 @@ bool SetupApp::LoadLanguage(const std::wstring& language) {
 bool SetupApp::InitInstance() {
     RegistryAccess registry;
     SetupDescription description;
-    if (!description.Load()) {
+    // Without its own folder the program reads nothing at all; with it, relative paths
+    // resolve there in every mode.
+    if (!EnterProgramFolder() || !description.Load()) {
         AppMessageBox(kDescriptionFailedMessage, MB_OK | MB_ICONEXCLAMATION);
         exitCode_ = kExitDescriptionUnreadable;
         return false;

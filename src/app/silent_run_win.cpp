@@ -116,7 +116,9 @@ ProcedureOutcome Uninstall(const SilentOptions& options, const std::wstring& log
 
 int Run(const LogFile& log, const SilentOptions& options) {
     SetupDescription description;
-    if (!description.Load()) {
+    // As in the interactive start-up: relative paths of the description resolve in the
+    // program's folder, and without that folder nothing is read.
+    if (!EnterProgramFolder() || !description.Load()) {
         log.Message(kNoLanguageLine, kDescriptionFailedMessage);
         return kExitDescriptionUnreadable;
     }

@@ -1,5 +1,7 @@
 #include "common/program_path.h"
 
+#include "common/text.h"
+
 std::wstring ProgramNameFromPath(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
     std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
@@ -10,4 +12,9 @@ std::wstring ProgramNameFromPath(const std::wstring& path) {
 
 std::wstring GetProgramName() {
     return ProgramNameFromPath(GetProgramPath(CutProgramPath::KeepCut));
+}
+
+std::wstring ProgramFolderOfModulePath(const std::wstring& path, bool truncated) {
+    if (truncated || path.find(L'\\') == std::wstring::npos) return std::wstring();
+    return FolderOfPath(path);
 }

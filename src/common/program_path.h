@@ -14,10 +14,22 @@ enum class CutProgramPath {
 // text when the call fails. Native build: the running executable's path.
 std::wstring GetProgramPath(CutProgramPath cut);
 
-// The folder of the program with a trailing backslash (FolderOfPath of the path; a path
-// that was cut counts as none, which gives a single backslash).
-// Native build: the folder of the running executable, with a trailing slash.
+// The folder of the program with a trailing backslash (ProgramFolderOfModulePath); empty
+// when it cannot be determined. Native build: the folder of the running executable,
+// with a trailing slash.
 std::wstring GetProgramFolder();
+
+// The folder of the program's path as the platform reported it, cut after its last
+// backslash. Empty when it cannot be determined: no path, a path cut off at the end of
+// the buffer (`truncated`), or one without a backslash. Nothing may be looked for then,
+// least of all at the root of the current drive, where anyone may have put files.
+std::wstring ProgramFolderOfModulePath(const std::wstring& path, bool truncated);
+
+// Windows: makes the program's folder the current folder, so that the relative paths of
+// the description (application and data files, the reader's installer) resolve there
+// however the program was started (a command prompt elsewhere, a shortcut, a deployment
+// tool). False when the folder cannot be determined or entered.
+bool EnterProgramFolder();
 
 // "C:\Folder\Setup.exe" -> "Setup": the file name without its extension (a name without
 // one stays whole). Slashes count as separators as well as backslashes.

@@ -14,5 +14,12 @@ std::wstring GetProgramPath(CutProgramPath cut) {
 }
 
 std::wstring GetProgramFolder() {
-    return FolderOfPath(GetProgramPath(CutProgramPath::IsNoPath));
+    const std::wstring path = GetProgramPath(CutProgramPath::KeepCut);
+    // A path of MAX_PATH characters or more comes back cut and fills the buffer.
+    return ProgramFolderOfModulePath(path, path.size() >= MAX_PATH);
+}
+
+bool EnterProgramFolder() {
+    const std::wstring folder = GetProgramFolder();
+    return !folder.empty() && SetCurrentDirectoryW(folder.c_str()) != FALSE;
 }

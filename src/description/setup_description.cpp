@@ -1,5 +1,6 @@
 #include "description/setup_description.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <vector>
 
@@ -10,26 +11,11 @@
 #include "description/description_keys.h"
 #include "private_key.h"
 
-namespace {
-
-// Limits that keep a hostile or broken description from exhausting memory or time
-// while its placeholders are expanded, both measured from the text's own size so that
-// a large description expands like a small one. A real description stays far below.
-constexpr size_t kMaxExpansionGrowth = size_t{1} << 18;  // code units added in all
-constexpr size_t kBaseExpansionWork = size_t{1} << 24;   // code units touched in all,
-constexpr size_t kExpansionWorkPerUnit = 256;            // plus this per unit of text
-
-// A key's value or a folder inserted by the expansion, and the text it now occupies.
-struct InsertedRange {
-    std::wstring name;
-    size_t begin;
-    size_t end;
-};
-
-}  // namespace
-
 bool SetupDescription::Load() {
-    return LoadFile(GetProgramFolder() + L"Setup.eif");
+    // Without the program's folder the name alone would be looked for in the current one.
+    const std::wstring folder = GetProgramFolder();
+    if (folder.empty()) return false;
+    return LoadFile(folder + L"Setup.eif");
 }
 
 bool SetupDescription::LoadFile(const std::wstring& path) {
@@ -46,8 +32,13 @@ bool SetupDescription::LoadFile(const std::wstring& path, const std::string& pri
 bool SetupDescription::LoadText(const std::wstring& plaintext) {
     text_ = plaintext;
     itemIndex_.clear();
+    installFolderSpans_.clear();
     StripComments();
-    ExpandPlaceholders();
+    if (ExpandPlaceholders() != ExpansionOutcome::Expanded) {
+        text_.clear();
+        itemIndex_.clear();
+        return false;
+    }
     return GetValue(kKeyEnd, 0) == kKeyEnd;
 }
 
@@ -104,60 +95,32 @@ void SetupDescription::StripComments() {
     stripped.append(text_, from, std::wstring::npos);
     text_.swap(stripped);
     itemIndex_.clear();
+    installFolderSpans_.clear();
 }
 
-// Replaces every "$name$" once, going on at the start of each inserted value, so that
-// placeholders inside values are expanded where they land.
-//
-// A value that names itself, directly or through other keys, would never end. Each
-// inserted value therefore remembers its name and the text it occupies; a placeholder
-// that begins inside the value of the same name (or of an enclosing one) is a cycle and
-// becomes empty text. The length and work limits end exponential but acyclic nesting;
-// beyond the work limit the rest of the text stays as it is.
-void SetupDescription::ExpandPlaceholders() {
-    std::vector<InsertedRange> open;  // nested: each one lies inside the one before it
-    const size_t maxLength = text_.size() + kMaxExpansionGrowth;
-    const size_t maxWork = kBaseExpansionWork + kExpansionWorkPerUnit * text_.size();
-    size_t work = 0;
-    size_t p = text_.find(L'$');
-    while (p != std::wstring::npos) {
-        const size_t q = text_.find(L'$', p + 1);
-        if (q == std::wstring::npos) break;
-        work += text_.size();
-        if (work > maxWork) break;
-
-        while (!open.empty() && open.back().end <= p) open.pop_back();
-        const std::wstring name = text_.substr(p + 1, q - p - 1);
-        bool cycle = false;
-        for (const InsertedRange& range : open) cycle = cycle || range.name == name;
-
-        std::wstring value;
-        if (!cycle) {
-            if (name == L"Program Files Folder") {
-                value = GetProgramFilesFolder();
-            } else if (name == L"Temp Folder") {
-                value = GetTempFolder();
-            } else if (name == L"Desktop Folder") {
-                value = GetDesktopFolder();
-            } else if (name == L"Startmenu Folder") {
-                value = GetStartMenuFolder();
-            } else {
-                value = GetValue(name, 0);
-            }
+ExpansionOutcome SetupDescription::ExpandPlaceholders() {
+    const FolderLookup folders = [this](const std::wstring& name, std::wstring& folder) {
+        if (name == kFolderProgramFiles) {
+            folder = GetProgramFilesFolder();
+        } else if (name == kFolderTemp) {
+            folder = GetTempFolder();
+        } else if (name == kFolderDesktop) {
+            folder = GetDesktopFolder();
+        } else if (name == kFolderStartMenu) {
+            folder = GetStartMenuFolder();
+        } else {
+            return false;
         }
-        const size_t removed = q - p + 1;
-        if (text_.size() - removed + value.size() > maxLength) value.clear();
-
-        text_.replace(p, removed, value);
-        itemIndex_.clear();
-        // Ranges that end inside the placeholder now end with the inserted value: the
-        // placeholder began inside them, so what replaces it belongs to them.
-        for (InsertedRange& range : open) {
-            range.end = range.end > q ? range.end - removed + value.size() : p + value.size();
-        }
-        if (!value.empty()) open.push_back({name, p, p + value.size()});
-        p = text_.find(L'$', p);
-    }
+        return true;
+    };
+    std::wstring expanded;
+    std::vector<TextSpan> spans;
+    const ExpansionOutcome outcome = ExpandPlaceholderText(text_, folders, expanded, spans);
+    if (outcome != ExpansionOutcome::Expanded) return outcome;
+    text_.swap(expanded);
+    installFolderSpans_.swap(spans);
+    itemIndex_.clear();
+    return outcome;
 }
 
 std::wstring SetupDescription::GetApplicationTitle() const {
@@ -170,7 +133,8 @@ std::wstring SetupDescription::GetApplicationVersionLong() const {
     return GetValue(kKeyApplicationVersionLong, 0);
 }
 std::wstring SetupDescription::GetScreenshotPath() const {
-    return GetProgramFolder() + GetScreenshotFilename();
+    const std::wstring folder = GetProgramFolder();
+    return folder.empty() ? std::wstring() : folder + GetScreenshotFilename();
 }
 std::wstring SetupDescription::GetScreenshotFilename() const {
     return GetValue(kKeyApplicationScreenshot, 0);
@@ -232,24 +196,48 @@ bool SetupDescription::GetFirstUninstallRegistrySetting(std::wstring& type, std:
 bool SetupDescription::GetNextUninstallRegistrySetting(std::wstring& type, std::wstring& keyPath,
                                                        std::wstring& valueName,
                                                        std::wstring& data) {
-    std::wstring item = GetValue(kKeyUninstallRegistrySettings, uninstallSettingCounter_);
-    if (item.empty()) return false;
+    // Read by position, so that the parts can take the chosen folder where the default
+    // one stands; the split itself is the default text's.
+    const std::vector<ItemSpan>& items = ItemsOf(kKeyUninstallRegistrySettings);
+    const auto present = [&](int32_t n) {
+        return n >= 0 && static_cast<size_t>(n) < items.size() && items[n].length > 0;
+    };
+    if (!present(uninstallSettingCounter_)) return false;
     if (uninstallSettingCounter_ == 0) {
         // Item 0 is the key path; it comes out together with the first setting.
-        keyPath = TrimWhiteSpace(item);
+        keyPath =
+            TrimWhiteSpace(TextWithChosenFolder(items[0].begin, items[0].begin + items[0].length));
         uninstallSettingCounter_ = 1;
-        item = GetValue(kKeyUninstallRegistrySettings, uninstallSettingCounter_);
-        if (item.empty()) return false;
+        if (!present(uninstallSettingCounter_)) return false;
     }
+    const ItemSpan item = items[uninstallSettingCounter_];
     ++uninstallSettingCounter_;
-    const size_t colon = item.find(L':');
+    const std::wstring text = text_.substr(item.begin, item.length);
+    const size_t colon = text.find(L':');
     if (colon == std::wstring::npos) return false;
-    type = TrimWhiteSpace(item.substr(0, colon));
-    const size_t equals = item.find(L'=');
+    type = TrimWhiteSpace(TextWithChosenFolder(item.begin, item.begin + colon));
+    const size_t equals = text.find(L'=');
     if (equals == std::wstring::npos || equals <= colon + 1) return false;
-    valueName = TrimWhiteSpace(item.substr(colon + 1, equals - colon - 1));
-    data = TrimWhiteSpace(item.substr(equals + 1));
+    valueName = TrimWhiteSpace(TextWithChosenFolder(item.begin + colon + 1, item.begin + equals));
+    data = TrimWhiteSpace(TextWithChosenFolder(item.begin + equals + 1, item.begin + item.length));
     return true;
+}
+
+std::wstring SetupDescription::TextWithChosenFolder(size_t begin, size_t end) const {
+    if (installFolderOverride_.empty()) return text_.substr(begin, end - begin);
+    std::wstring result;
+    size_t from = begin;
+    const auto first = std::lower_bound(
+        installFolderSpans_.begin(), installFolderSpans_.end(), begin,
+        [](const TextSpan& span, size_t position) { return span.begin < position; });
+    for (auto span = first; span != installFolderSpans_.end() && span->begin <= end; ++span) {
+        if (span->end > end) break;
+        result.append(text_, from, span->begin - from);
+        result += installFolderOverride_;
+        from = span->end;
+    }
+    result.append(text_, from, end - from);
+    return result;
 }
 
 bool SetupDescription::GetFirstApplicationFile(std::wstring& path, std::wstring& shortcut) {

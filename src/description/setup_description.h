@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "description/placeholder_expansion.h"
+
 class SetupDescription {
 public:
     SetupDescription() = default;
@@ -24,7 +26,9 @@ public:
     bool LoadFile(const std::wstring& path);
     bool LoadFile(const std::wstring& path, const std::string& privateKeyHex);
     // The steps after the decryption: takes the plaintext as the description text,
-    // strips comments, expands placeholders and runs the "End" check.
+    // strips comments, expands placeholders and runs the "End" check. A placeholder cycle
+    // or an expansion beyond its bound fails the load and leaves the text empty: the
+    // description is never used with values left out or unexpanded.
     bool LoadText(const std::wstring& plaintext);
 
     const std::wstring& GetDescriptionText() const { return text_; }
@@ -32,6 +36,7 @@ public:
     void SetDescriptionText(const std::wstring& text) {
         text_ = text;
         itemIndex_.clear();
+        installFolderSpans_.clear();
     }
 
     // Position just behind "[" + name + "]" at its first occurrence, or -1.
@@ -41,9 +46,9 @@ public:
     // Number of items (lines) in the key's trimmed value block, blank ones included.
     size_t GetItemCount(const std::wstring& name) const { return ItemsOf(name).size(); }
     void StripComments();
-    // Replaces each "$name$" by a folder or by item 0 of the named key. A placeholder
-    // cycle gives empty text; limits on length and work bound any other nesting.
-    void ExpandPlaceholders();
+    // Replaces each "$name$" by a folder or by item 0 of the named key
+    // (placeholder_expansion.h). On a cycle or beyond the bound the text stays as it was.
+    ExpansionOutcome ExpandPlaceholders();
 
     std::wstring GetApplicationTitle() const;
     std::wstring GetApplicationVersionShort() const;
@@ -61,7 +66,9 @@ public:
     std::wstring GetAcrobatVersion() const;
     std::wstring GetLanguageRegKey() const;
 
-    // The folder the user chose; empty returns GetInstallFolder to "Install Folder".
+    // The folder the user chose; empty returns GetInstallFolder to "Install Folder". The
+    // registry settings follow it: where a "$Install Folder$" placeholder put the default
+    // folder, they hold the chosen one, as it stands (never scanned for placeholders).
     void SetInstallFolder(const std::wstring& folder);
 
     // List iterators: the start operation resets its counter and does what the step does.
@@ -95,6 +102,9 @@ private:
 
     bool GetNextFileEntry(const wchar_t* key, int32_t& counter, std::wstring& path,
                           std::wstring& shortcut);
+    // text_[begin, end) with every "Install Folder" span inside it replaced by the chosen
+    // folder, when there is one.
+    std::wstring TextWithChosenFolder(size_t begin, size_t end) const;
 
     std::wstring text_;
     int32_t uninstallSettingCounter_ = 0;
@@ -102,5 +112,6 @@ private:
     int32_t dataFileCounter_ = 0;
     int32_t uninstallValueCounter_ = 0;
     std::wstring installFolderOverride_;
+    std::vector<TextSpan> installFolderSpans_;  // in text order, from the expansion
     mutable std::map<std::wstring, std::vector<ItemSpan>> itemIndex_;
 };

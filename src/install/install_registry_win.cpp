@@ -7,15 +7,15 @@
 namespace {
 // The value the system's list of installed programs runs to remove a program.
 const wchar_t kUninstallValueName[] = L"UninstallString";
-const wchar_t kUninstallArgument[] = L" -uninstall";
 }  // namespace
 
 bool InstallProcedure::WriteRegistrySettings() {
     ui_.BeginStep(L"registry settings");
-    // No quotes around the path: the value holds the command as the setup always wrote it.
     const std::wstring uninstallCommand =
-        JoinInstallPath(in_.installFolder, in_.description.GetSetupFilename()) + kUninstallArgument;
+        BuildUninstallCommand(in_.installFolder, in_.description.GetSetupFilename());
 
+    // Like the command, the settings name the folder actually used: where they hold
+    // "$Install Folder$", the description gives them the folder the user chose.
     SetupDescription& description = in_.description;
     std::wstring type, keyPath, valueName, data;
     for (bool more = description.GetFirstUninstallRegistrySetting(type, keyPath, valueName, data);

@@ -29,7 +29,7 @@ InstallEntry ReadInstallEntry(const std::wstring& path, const std::wstring& shor
 
 bool IsSupportedOperatingSystem(const std::wstring& name) {
     static const wchar_t* const kSupported[] = {
-        L"Windows 98", L"Windows Me",          L"Windows 2k",          L"Windows XP",
+        L"Windows 98",          L"Windows Me",    L"Windows 2k",          L"Windows XP",
         L"Windows Server 2003", L"Windows Vista", L"Windows Server 2008", L"Windows 7",
     };
     for (const wchar_t* prefix : kSupported) {
@@ -60,4 +60,9 @@ uint32_t ParseDwordData(const std::wstring& data) {
 
 std::wstring JoinInstallPath(const std::wstring& folder, const std::wstring& name) {
     return folder + L"\\" + name;
+}
+
+std::wstring BuildUninstallCommand(const std::wstring& installFolder,
+                                   const std::wstring& setupFilename) {
+    return L"\"" + JoinInstallPath(installFolder, setupFilename) + L"\" -uninstall";
 }

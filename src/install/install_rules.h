@@ -30,6 +30,13 @@ bool IsSupportedOperatingSystem(const std::wstring& name);
 // its two's-complement pattern.
 uint32_t ParseDwordData(const std::wstring& data);
 
+// The command the system's list of installed programs runs to remove the application:
+// the installed setup program in quotes, then " -uninstall". Unquoted, a path with a blank
+// ("C:\Program Files\...") would be split there, and the system would first try to start
+// "C:\Program.exe".
+std::wstring BuildUninstallCommand(const std::wstring& installFolder,
+                                   const std::wstring& setupFilename);
+
 // folder + "\" + name: a backslash is always inserted, also after one already there.
 // Named apart from the file operations' JoinPath (which adds none after a trailing one):
 // two functions of one name and signature in one program would let the linker pick either.

@@ -28,7 +28,8 @@ public:
     bool WriteDword(const std::wstring& keyPath, const std::wstring& valueName,
                     uint32_t number) const;
     // The last component of the path is the key or value to delete; not found counts as
-    // gone. A key that still has subkeys is not deleted (false).
+    // gone. A key that still has subkeys is not deleted (false). A trailing backslash names
+    // the key itself, or for a value the key's default value (SplitRegistryKeyDeletePath).
     bool DeleteKey(const std::wstring& path) const;
     bool DeleteValue(const std::wstring& path) const;
 };

@@ -103,7 +103,7 @@ bool RegistryAccess::WriteDword(const std::wstring& keyPath, const std::wstring&
 bool RegistryAccess::DeleteKey(const std::wstring& path) const {
     std::wstring keyPath;
     std::wstring name;
-    if (!SplitRegistryItemPath(path, keyPath, name)) return false;
+    if (!SplitRegistryKeyDeletePath(path, keyPath, name)) return false;
     const UniqueRegistryKey key = OpenKeyPath(keyPath);
     if (!key) return false;
     const LONG result = RegDeleteKeyW(key.get(), name.c_str());
@@ -113,9 +113,10 @@ bool RegistryAccess::DeleteKey(const std::wstring& path) const {
 bool RegistryAccess::DeleteValue(const std::wstring& path) const {
     std::wstring keyPath;
     std::wstring name;
-    if (!SplitRegistryItemPath(path, keyPath, name)) return false;
+    if (!SplitRegistryValueDeletePath(path, keyPath, name)) return false;
     const UniqueRegistryKey key = OpenKeyPath(keyPath);
     if (!key) return false;
+    // An empty name is the key's default value.
     const LONG result = RegDeleteValueW(key.get(), name.c_str());
     return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
 }

@@ -64,13 +64,47 @@ bool SplitRegistryKeyPath(const std::wstring& path, RegistryRoot& root,
     return true;
 }
 
-bool SplitRegistryItemPath(const std::wstring& path, std::wstring& keyPath,
-                           std::wstring& itemName) {
+namespace {
+
+// The path before and the name behind its last backslash, both trimmed.
+bool SplitAtLastBackslash(const std::wstring& path, std::wstring& before, std::wstring& name) {
     const size_t lastBackslash = path.rfind(L'\\');
     if (lastBackslash == std::wstring::npos) return false;
-    std::wstring name = TrimWhiteSpace(path.substr(lastBackslash + 1));
-    if (name.empty()) return false;
-    keyPath = TrimWhiteSpace(path.substr(0, lastBackslash));
-    itemName = std::move(name);
+    name = TrimWhiteSpace(path.substr(lastBackslash + 1));
+    before = TrimWhiteSpace(path.substr(0, lastBackslash));
+    return true;
+}
+
+}  // namespace
+
+bool SplitRegistryKeyDeletePath(const std::wstring& path, std::wstring& keyPath,
+                                std::wstring& keyName) {
+    std::wstring trimmed = TrimWhiteSpace(path);
+    if (EndsWith(trimmed, L"\\")) trimmed.pop_back();
+    std::wstring parent;
+    std::wstring name;
+    if (!SplitAtLastBackslash(trimmed, parent, name) || name.empty()) return false;
+    keyPath = std::move(parent);
+    keyName = std::move(name);
+    return true;
+}
+
+bool SplitRegistryValueDeletePath(const std::wstring& path, std::wstring& keyPath,
+                                  std::wstring& valueName) {
+    std::wstring key;
+    std::wstring name;
+    if (!SplitAtLastBackslash(path, key, name)) return false;
+    if (name.empty()) {
+        // The default value of the key the path names; never of a root key, and never
+        // behind an empty key name.
+        RegistryRoot root = RegistryRoot::None;
+        std::vector<std::wstring> keyNames;
+        if (EndsWith(key, L"\\") || !SplitRegistryKeyPath(key, root, keyNames) ||
+            keyNames.empty()) {
+            return false;
+        }
+    }
+    keyPath = std::move(key);
+    valueName = std::move(name);
     return true;
 }

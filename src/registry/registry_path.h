@@ -31,7 +31,13 @@ RegistryRoot RegistryRootFromPath(const std::wstring& path);
 bool SplitRegistryKeyPath(const std::wstring& path, RegistryRoot& root,
                           std::vector<std::wstring>& keyNames);
 
-// A delete path: the key path before the last backslash and the name behind it, both
-// trimmed. False when the path holds no backslash or the name is empty (a path ending in
-// a backslash names nothing to delete).
-bool SplitRegistryItemPath(const std::wstring& path, std::wstring& keyPath, std::wstring& itemName);
+// The delete paths: the key path before the last backslash and the name behind it, both
+// trimmed (the whole path is trimmed first). False when the path holds no backslash.
+// - A key: a trailing backslash changes nothing, so "A\B\" is the key B below A; an empty
+//   name (two trailing backslashes, or a root alone such as "HKEY_CURRENT_USER\") is false.
+// - A value: a trailing backslash names the key's default value (the empty name), as the
+//   platform's own call does: "A\B\" is the default value of A\B. A root alone is false.
+bool SplitRegistryKeyDeletePath(const std::wstring& path, std::wstring& keyPath,
+                                std::wstring& keyName);
+bool SplitRegistryValueDeletePath(const std::wstring& path, std::wstring& keyPath,
+                                  std::wstring& valueName);

@@ -172,30 +172,44 @@ TEST_F(HostileInputTest, FormatSpecifiersInLanguageLinesAreShownLiterally) {
     RemoveProgramGroup();
 }
 
-// Placeholders that refer to themselves, directly or through other keys, are broken off
-// and the dialog comes up at once with what is left.
-TEST_F(HostileInputTest, PlaceholderCyclesNeitherHangNorCrash) {
-    std::string text =
+// Placeholders that refer to themselves, directly or through other keys, and nesting that
+// would grow beyond the expansion's bound: the description is refused like a damaged one,
+// at once, never loaded with values left out.
+TEST_F(HostileInputTest, PlaceholderCyclesAndRunawayNestingEndWithTheFixedMessage) {
+    std::string doubling;
+    for (int i = 0; i < 40; ++i) {
+        doubling += "[K" + std::to_string(i) + "]\n$K" + std::to_string(i + 1) + "$$K" +
+                    std::to_string(i + 1) + "$\n";
+    }
+    std::string cycle =
         WithValue(ExampleDescriptionText(), "Install Folder", "$Program Files Folder$\\$Loop A$");
-    text = WithValue(text, "Application title", "Example Viewer$Loop A$");
-    text = WithValue(text, "Loop A", "x$Loop B$");
-    text = WithValue(text, "Loop B", "$Loop A$y");
-    text = WithValue(text, "Publisher", "$Publisher$ and $Self$");
-    text = WithValue(text, "Self", "$Self$$Self$$Self$$Self$");
-    PackageCopy copy(L"hostile-cycle");
-    ASSERT_TRUE(WriteDescription(copy, text));
-
-    Process setup;
-    Start(setup, copy);
-    const HWND dialog = Dialog(setup);
-    ASSERT_NE(dialog, nullptr);
-    const std::wstring title = ControlText(dialog, IDC_APPLICATION_TITLE);
-    EXPECT_EQ(title.rfind(L"Example Viewer", 0), 0u) << Narrow(title);
-    EXPECT_EQ(title.find(L'$'), std::wstring::npos) << Narrow(title);
-    const std::wstring publisher = ControlText(dialog, IDC_PUBLISHER_GROUP);
-    EXPECT_EQ(publisher.find(L'$'), std::wstring::npos) << Narrow(publisher);
-    ASSERT_TRUE(PressEscape(dialog));
-    EXPECT_EQ(ExitCode(setup), 2u);
+    cycle = WithValue(cycle, "Loop A", "x$Loop B$");
+    cycle = WithValue(cycle, "Loop B", "$Loop A$y");
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"cycle through two keys", cycle},
+        {"folder and base name each other",
+         WithValue(WithValue(ExampleDescriptionText(), "Install Folder", "$Base$\\App"), "Base",
+                   "$Install Folder$")},
+        {"forty doublings",
+         WithValue(ExampleDescriptionText(), "Application title", "$K0$") + doubling},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        PackageCopy copy(L"hostile-cycle");
+        ASSERT_TRUE(WriteDescription(copy, item.text));
+        Process setup;
+        Start(setup, copy);
+        const HWND box = ExpectMessageBox(setup.Id(), nullptr, {kDescriptionFailure}, kLeaveOpen);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(DialogWindows(setup.Id()).size() == 1) << "a dialog besides the message";
+        ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+        EXPECT_EQ(ExitCode(setup), 10u);
+        EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kSettingsKey))
+            << "the language was remembered for a refused description";
+    }
 }
 
 }  // namespace

@@ -182,9 +182,11 @@ protected:
         return lines;
     }
 
-    // Starts the copy's Setup.exe, optionally clears the two check boxes, clicks Install.
-    HWND StartAndInstall(Process& setup, const PackageCopy& copy, bool clearBoxes = false) {
-        Start(setup, copy);
+    // Starts the copy's Setup.exe (in `workingFolder` when given, else in its own folder),
+    // optionally clears the two check boxes, clicks Install.
+    HWND StartAndInstall(Process& setup, const PackageCopy& copy, bool clearBoxes = false,
+                         const std::wstring& workingFolder = L"") {
+        Start(setup, copy, L"", workingFolder);
         const HWND dialog = Dialog(setup);
         if (!dialog) return nullptr;
         EXPECT_TRUE(WaitUntil([&] { return ControlEnabled(dialog, IDC_INSTALL); }));
@@ -260,7 +262,8 @@ TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
         {L"Publisher", kPublisher},
         {L"DisplayIcon", Installed(L"ExampleViewer.exe")},
         {L"URLInfoAbout", L"www.example.com"},
-        {L"UninstallString", Installed(L"Setup.exe") + L" -uninstall"},
+        // The program's path in quotes: the system splits an unquoted one at its first blank.
+        {L"UninstallString", L"\"" + Installed(L"Setup.exe") + L"\" -uninstall"},
         {L"QuietUninstallString", L"\"" + Installed(L"Setup.exe") + L"\" -uninstall -silent"},
     };
     for (const StringValue& value : strings) {
@@ -364,6 +367,43 @@ TEST_F(InstallTest, RunningCheckAbortRetryIgnoreThenInstallWithBothBoxesCleared)
     EXPECT_EQ(WaitForViewerStartedFrom(Installed(L"ExampleViewer.exe"), 2000), nullptr);
 }
 
+// Started in another current folder (from a command prompt elsewhere, a shortcut with a
+// working folder of its own, a deployment tool), the setup finds the files, the folder
+// entry and the reader's installer of its description next to itself and installs them all.
+TEST_F(InstallTest, StartedInAnotherFolderInstallsCompletely) {
+    PackageCopy copy(L"install-elsewhere");
+    const std::vector<std::wstring> lines = Lines(copy);
+    ASSERT_TRUE(CreateFolderTree(copy.Path(L"Reader")));
+    ASSERT_TRUE(CopyFileW(copy.Path(L"ExampleViewer.exe").c_str(),
+                          copy.Path(kReaderInstaller).c_str(), FALSE));
+    const std::wstring elsewhere = Join(sandbox_, L"elsewhere");
+    ASSERT_TRUE(CreateFolderTree(elsewhere));
+
+    Process setup;
+    const HWND dialog = StartAndInstall(setup, copy, true, elsewhere);
+    ASSERT_NE(dialog, nullptr);
+    ExpectMessageBox(setup.Id(), dialog,
+                     {Format(lines[332], L"9.1"), kVersionedTitle, MessageIcon::Information,
+                      {IDYES, IDNO}},
+                     IDNO);
+    const HWND last = ExpectMessageBox(
+        setup.Id(), dialog, {lines[338], kVersionedTitle, MessageIcon::Exclamation, {IDOK}},
+        kLeaveOpen);
+    ExpectProgressAt(dialog, kProgressEnd);
+    Answer(last, IDOK);
+    EXPECT_EQ(ExitCode(setup), 0u);
+
+    EXPECT_EQ(FolderEntries(installFolder_),
+              (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif",
+                                         L"Setup.exe", L"Text - English.csv", L"Text - German.csv",
+                                         L"screenshot.bmp"}));
+    EXPECT_EQ(FolderEntries(Installed(L"Samples")),
+              (std::vector<std::wstring>{L"Sample 1.txt", L"Sample 2.txt"}));
+    EXPECT_TRUE(
+        SameBytes(copy.Path(L"Example Notes.txt"), Join(dataFolder_, L"Example Notes.txt")));
+    EXPECT_TRUE(FolderEntries(elsewhere).empty());
+}
+
 TEST_F(InstallTest, UntestedSystemAndNoProgramGroupGoOnWithDesktopShortcutsAndNoReaderOffer) {
     PackageCopy copy(L"install-no-group");
     const std::vector<std::wstring> lines = Lines(copy);
@@ -464,7 +504,7 @@ TEST_F(InstallTest, RegistrySettingsAreWrittenInOrderUntilAnUnknownType) {
 
     std::wstring command;
     EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", command));
-    EXPECT_EQ(Narrow(command), Narrow(installFolder_ + L"\\\\Setup.exe -uninstall"));
+    EXPECT_EQ(Narrow(command), Narrow(L"\"" + installFolder_ + L"\\\\Setup.exe\" -uninstall"));
     const struct {
         const wchar_t* name;
         DWORD number;
@@ -500,7 +540,7 @@ TEST_F(InstallTest, InstallationFolderThatCannotBeCreatedStops) {
     // The registry settings come first and stay.
     std::wstring command;
     EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", command));
-    EXPECT_EQ(Narrow(command), Narrow(blocked + L"\\Setup.exe -uninstall"));
+    EXPECT_EQ(Narrow(command), Narrow(L"\"" + blocked + L"\\Setup.exe\" -uninstall"));
     EXPECT_FALSE(FolderExists(programGroup_));
     EXPECT_TRUE(FileExists(copy.Path(L"Setup.exe")));
 }

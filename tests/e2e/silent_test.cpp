@@ -112,12 +112,9 @@ protected:
         EXPECT_TRUE(FolderNames(desktop_).empty());
     }
 
-    // The values that the description builds from "$Install Folder$" name the chosen
-    // folder only once placeholders follow the choice; they are checked for the
-    // description's own folder.
+    // The values built from "$Install Folder$" name the folder used, the chosen one too.
     void ExpectInstalledIn(const PackageCopy& copy, const std::wstring& folder,
                            bool desktopIcons) const {
-        const bool ownFolder = folder == installFolder_;
         EXPECT_EQ(FolderNames(folder),
                   (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif",
                                              L"Setup.exe", L"Text - English.csv",
@@ -138,14 +135,10 @@ protected:
         const Value values[] = {
             {L"DisplayName", L"Example Viewer"},
             {L"DisplayIcon", viewer},
-            {L"UninstallString", setup + L" -uninstall"},
+            {L"UninstallString", L"\"" + setup + L"\" -uninstall"},
             {L"QuietUninstallString", L"\"" + setup + L"\" -uninstall -silent"},
         };
         for (const Value& value : values) {
-            if (!ownFolder && value.data.find(folder) != std::wstring::npos &&
-                std::wstring(value.name) != L"UninstallString") {
-                continue;
-            }
             std::wstring data;
             EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, value.name, data))
                 << Narrow(value.name);
@@ -257,7 +250,7 @@ TEST_F(SilentTest, InstallationFolderThatCannotBeCreatedStopsWith328AfterTheRegi
     // The registry settings precede the folder; nothing after it happened.
     std::wstring command;
     EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", command));
-    EXPECT_EQ(Narrow(command), Narrow(Join(blocked, L"Setup.exe") + L" -uninstall"));
+    EXPECT_EQ(Narrow(command), Narrow(L"\"" + Join(blocked, L"Setup.exe") + L"\" -uninstall"));
     EXPECT_FALSE(FolderExists(blocked));
     EXPECT_FALSE(FolderExists(programGroup_));
     EXPECT_FALSE(FolderExists(dataFolder_));

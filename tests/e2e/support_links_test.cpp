@@ -295,7 +295,8 @@ TEST_F(SupportLinksTest,
 }
 
 // The last choice counts, a cancel afterwards keeps it, and the installation then puts the
-// application, its uninstall command and its shortcuts into that folder as it stands.
+// application, its uninstall command, its registry settings and its shortcuts into that
+// folder as it stands.
 TEST_F(SupportLinksTest, InstallationGoesIntoTheLastChosenFolder) {
     std::wstring programs;
     ASSERT_TRUE(ReadRegistryString(
@@ -355,7 +356,10 @@ TEST_F(SupportLinksTest, InstallationGoesIntoTheLastChosenFolder) {
         std::wstring value;
         EXPECT_TRUE(
             ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", value));
-        EXPECT_EQ(Narrow(value), Narrow(Join(chosen, L"Setup.exe") + L" -uninstall"));
+        EXPECT_EQ(Narrow(value), Narrow(L"\"" + Join(chosen, L"Setup.exe") + L"\" -uninstall"));
+        // The registry settings that name "$Install Folder$" follow the choice too.
+        EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"DisplayIcon", value));
+        EXPECT_EQ(Narrow(value), Narrow(Join(chosen, L"ExampleViewer.exe")));
 
         const struct {
             std::wstring shortcut;

@@ -19,7 +19,8 @@ grep -q '^RESULT: clean' "$work/example.log" || fail "the example package: no cl
 grep -q 'Uninstall Example Viewer.lnk' "$work/example.log" || fail "the example package: shortcuts not listed"
 grep -q -- '-> C:\\Program Files\\Example Viewer\\Setup.exe -uninstall' "$work/example.log" ||
   fail "the example package: the uninstall shortcut's target and arguments not shown"
-grep -q '"UninstallString"="C:\\\\Program Files\\\\Example Viewer\\\\Setup.exe -uninstall"' "$work/example.log" ||
+# The command quotes the program's path, which holds a blank.
+grep -qF '"UninstallString"="\"C:\\Program Files\\Example Viewer\\Setup.exe\" -uninstall"' "$work/example.log" ||
   fail "the example package: the uninstall entry not listed"
 [ -s "$work/example/dialog.png" ] || fail "the example package: no screenshot of the dialog"
 

@@ -202,6 +202,15 @@ private:
     DWORD id_ = 0;
 };
 
+// A file put somewhere by the test, deleted again when the test ends.
+struct PlantedFile {
+    explicit PlantedFile(std::wstring at) : path(std::move(at)) {}
+    ~PlantedFile() { DeleteFileW(path.c_str()); }
+    PlantedFile(const PlantedFile&) = delete;
+    PlantedFile& operator=(const PlantedFile&) = delete;
+    const std::wstring path;
+};
+
 struct SetupDialogSearch {
     DWORD exceptProcess;
     HWND found;
@@ -394,12 +403,20 @@ TEST_F(UninstallTest, InstallThenUninstallLeavesTheComputerAsItWas) {
     ASSERT_NO_FATAL_FAILURE(Install(package));
     // A file of the "-" entry: never installed, but the application may have made it.
     ASSERT_TRUE(WriteBytes(Installed(L"ExampleViewer.ini"), "[Viewer]\r\n"));
+    // A program where the system would split an unquoted command at its first blank
+    // ("C:\Program.exe" for "C:\Program Files\..."): the registered command must not
+    // start it, and it does not when the program's path is quoted.
+    const size_t blank = installFolder_.find(L' ');
+    ASSERT_NE(blank, std::wstring::npos) << Narrow(installFolder_);
+    const PlantedFile planted(installFolder_.substr(0, blank) + L".exe");
+    ASSERT_TRUE(CopyFileW(package.Path(L"ExampleViewer.exe").c_str(), planted.path.c_str(), FALSE));
 
     OtherProcess firstPhase;
     OtherProcess secondPhase;
     HWND dialog = nullptr;
     ASSERT_NO_FATAL_FAILURE(StartUninstall(firstPhase, secondPhase, dialog));
     ASSERT_NO_FATAL_FAILURE(ExpectRemovalFinished(secondPhase, dialog));
+    EXPECT_EQ(FindWindowW(kViewerWindowClass, nullptr), nullptr) << "a viewer was started";
 
     EXPECT_FALSE(FolderExists(installFolder_));
     EXPECT_FALSE(FolderExists(programGroup_));
@@ -419,6 +436,32 @@ TEST_F(UninstallTest, InstallThenUninstallLeavesTheComputerAsItWas) {
         EXPECT_FALSE(FileExists(TempPath(name))) << Narrow(name);
     EXPECT_TRUE(ScheduledForDeletion(TempPath(L"Setup.exe")))
         << "not in " << Narrow(kPendingRenames);
+}
+
+// An uninstall key written with a trailing backslash names the same key: the installation
+// writes it, and the uninstall deletes it instead of leaving the application in the
+// system's list of installed programs.
+TEST_F(UninstallTest, UninstallKeyWithATrailingBackslashIsDeleted) {
+    PackageCopy package(L"uninstall-trailing-backslash");
+    ASSERT_TRUE(WriteDescription(
+        package,
+        WithValue(ExampleDescriptionText(), "Uninstall registry settings",
+                  "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+                  "Uninstall\\Example Viewer\\\n"
+                  "REG_SZ:DisplayName=$Application title$\n"
+                  "REG_SZ:UninstallString=$Install Folder$\\$Setup Filename$ -uninstall")));
+    ASSERT_NO_FATAL_FAILURE(Install(package));
+    std::wstring name;
+    ASSERT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"DisplayName", name));
+    EXPECT_EQ(Narrow(name), "Example Viewer");
+
+    OtherProcess firstPhase;
+    OtherProcess secondPhase;
+    HWND dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartUninstall(firstPhase, secondPhase, dialog));
+    ASSERT_NO_FATAL_FAILURE(ExpectRemovalFinished(secondPhase, dialog));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
+    EXPECT_FALSE(FolderExists(installFolder_));
 }
 
 TEST_F(UninstallTest, RunningApplicationAbortLeavesEverythingInPlace) {

@@ -1,11 +1,13 @@
 // The description text from any bytes, as Load sees it after the decryption: comment
 // stripping, placeholder expansion with folders of the fuzzer's choosing, the "End"
-// check, every accessor and every list iterator walked to its end.
+// check, every accessor and every list iterator walked to its end, the registry settings
+// also with a chosen folder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "../support/placeholder_rules.h"
 #include "description/ansi_text.h"
 #include "description/setup_description.h"
 
@@ -55,6 +57,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool loaded = description.LoadText(plaintext);
     Require(loaded == (description.GetValue(L"End", 0) == L"End"));
 
+    // Whenever the expansion succeeds, it gives the text of the rules applied one
+    // placeholder at a time (compared where those end in reasonable time).
+    FuzzedFolders expanded = description;
+    expanded.SetDescriptionText(plaintext);
+    expanded.StripComments();
+    const std::wstring stripped = expanded.GetDescriptionText();
+    if (stripped.size() <= 2000 && expanded.ExpandPlaceholders() == ExpansionOutcome::Expanded) {
+        const FolderLookup folders = [&expanded](const std::wstring& name, std::wstring& value) {
+            if (name == L"Program Files Folder") {
+                value = expanded.GetProgramFilesFolder();
+            } else if (name == L"Temp Folder") {
+                value = expanded.GetTempFolder();
+            } else if (name == L"Desktop Folder") {
+                value = expanded.GetDesktopFolder();
+            } else if (name == L"Startmenu Folder") {
+                value = expanded.GetStartMenuFolder();
+            } else {
+                return false;
+            }
+            return true;
+        };
+        std::wstring expected;
+        if (ExpandOneByOne(stripped, folders, 2000, 1 << 16, expected)) {
+            Require(expected == expanded.GetDescriptionText());
+        }
+    }
+
     for (int item = 0; item < 3; ++item) description.GetValue(L"Install Folder", item);
     description.GetValue(L"", 0);
     description.GetApplicationTitle();
@@ -93,6 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
          more = description.GetNextUninstallRegistrySetting(type, keyPath, valueName, value)) {
         Require(++steps < bound);
     }
+    // A chosen folder changes the data of the settings, never how many there are.
+    description.SetInstallFolder(L"D:\\$Chosen$ [x]=y:z");
+    size_t chosenSteps = 0;
+    for (bool more = description.GetFirstUninstallRegistrySetting(type, keyPath, valueName, value);
+         more;
+         more = description.GetNextUninstallRegistrySetting(type, keyPath, valueName, value)) {
+        ++chosenSteps;
+    }
+    Require(chosenSteps == steps);
+    description.SetInstallFolder(L"");
     std::wstring path, shortcut;
     steps = 0;
     for (bool more = description.GetFirstApplicationFile(path, shortcut); more;

@@ -233,3 +233,26 @@ TEST(DescriptionCheck, LongPlaceholderChainsEndInOneFinding) {
     EXPECT_NE(findings[0].message.find("(19992 more) -> $K0$"), std::string::npos)
         << findings[0].message;
 }
+
+TEST(DescriptionCheck, RefusedExpansionsAreReportedWithTheirReason) {
+    const auto mentions = [](const std::vector<Finding>& findings, const std::string& part) {
+        for (const Finding& f : findings) {
+            if (f.message.find(part) != std::string::npos && f.severity == Severity::Error) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const std::vector<Finding> cycle = CheckDescriptionText(With(10, "Setup $K$\n[K]\nx$K$"));
+    EXPECT_TRUE(mentions(cycle, "placeholder cycle $K$ -> $K$: the setup refuses this description"))
+        << Describe(cycle);
+
+    std::string doubling = "Setup $K0$";
+    for (int i = 0; i < 40; ++i) {
+        doubling += "\n[K" + std::to_string(i) + "]\n$K" + std::to_string(i + 1) + "$$K" +
+                    std::to_string(i + 1) + "$";
+    }
+    const std::vector<Finding> large = CheckDescriptionText(With(10, doubling));
+    EXPECT_TRUE(mentions(large, "expanding the placeholders inserts more than")) << Describe(large);
+    EXPECT_FALSE(mentions(large, "[End]")) << Describe(large);
+}

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
+#include <vector>
 
+#include "../support/placeholder_rules.h"
 #include "common/program_path.h"
+#include "common/text.h"
 #include "description/ansi_text.h"
 
 namespace {
@@ -105,6 +108,8 @@ TEST(SetupDescription, ExpandPlaceholdersInsertsFoldersAndKeyValues) {
         // The same key twice, and nested, is no cycle.
         {L"[A]$C$-$C$\n[C]c", L"[A]c-c\n[C]c"},
         {L"[A]$B$$B$\n[B]$C$\n[C]c", L"[A]cc\n[B]c\n[C]c"},
+        // Names with brackets: "[]" and "[]]" begin at the same "[", with values of their own.
+        {L"$$|$]$\n[]]]x", L"]]x|]x\n[]]]x"},
     };
     for (const auto& c : cases) EXPECT_EQ(Expanded(c.first), c.second) << c.first;
 
@@ -115,20 +120,37 @@ TEST(SetupDescription, ExpandPlaceholdersInsertsFoldersAndKeyValues) {
     EXPECT_EQ(Expanded(L"[X]x\n$Desktop Folder$|$Startmenu Folder$", folders), L"[X]x\nDx|");
 }
 
-TEST(SetupDescription, PlaceholderCyclesEndWithFiniteText) {
-    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"[A]\nx$A$y\n", L"[A]\nxxyy\n"},
-        {L"[A]\n$B$\n[B]\n$A$\n", L"[A]\n\n[B]\n\n"},
-        {L"[A]a$B$\n[B]b$C$\n[C]c$A$\n", L"[A]abcabc\n[B]bcabcabc\n[C]cabcabc\n"},
+TEST(SetupDescription, PlaceholderCyclesFailTheLoad) {
+    const wchar_t* const cycles[] = {
+        L"[A]\nx$A$y\n",
+        L"[A]\n$B$\n[B]\n$A$\n",
+        L"[A]a$B$\n[B]b$C$\n[C]c$A$\n",
+        // The folder would be created at the root of the drive: "\App\App".
+        L"[Install Folder]\n$Base$\\App\n[Base]\n$Install Folder$\n",
+        // Item 0 of the key runs into its own placeholder.
+        L"[A] $A$\n",
+        // A placeholder that begins inside a value inserted for the same name.
+        L"$K$$x\n[K]a$K\n",
     };
-    for (const auto& c : cases) EXPECT_EQ(Expanded(c.first), c.second) << c.first;
+    for (const wchar_t* text : cycles) {
+        FixedFolders description;
+        description.SetDescriptionText(text);
+        EXPECT_EQ(description.ExpandPlaceholders(), ExpansionOutcome::Cycle) << text;
+        EXPECT_EQ(description.GetDescriptionText(), text);  // left as it was
+
+        FixedFolders loaded;
+        EXPECT_FALSE(loaded.LoadText(std::wstring(text) + L"[End]\nEnd\n")) << text;
+        EXPECT_EQ(loaded.GetDescriptionText(), L"");
+        EXPECT_EQ(loaded.GetInstallFolder(), L"");
+    }
 
     FixedFolders folders;
     folders.temp = L"T$Temp Folder$";
-    EXPECT_EQ(Expanded(L"<$Temp Folder$>", folders), L"<T>");
+    folders.SetDescriptionText(L"<$Temp Folder$>");
+    EXPECT_EQ(folders.ExpandPlaceholders(), ExpansionOutcome::Cycle);
 }
 
-TEST(SetupDescription, ExponentialNestingStopsAtTheLimits) {
+TEST(SetupDescription, ExponentialNestingFailsTheLoadQuickly) {
     // K0 doubles K1, which doubles K2 ... : 2^40 copies if nothing stopped it.
     std::wstring text = L"[End]\nEnd\n[Big]\n$K0$\n";
     for (int i = 0; i < 40; ++i) {
@@ -136,21 +158,176 @@ TEST(SetupDescription, ExponentialNestingStopsAtTheLimits) {
                 std::to_wstring(i + 1) + L"$\n";
     }
     text += L"[K40]0123456789\n";
-    const auto start = std::chrono::steady_clock::now();
     FixedFolders description;
-    EXPECT_TRUE(description.LoadText(text));
-    EXPECT_LE(description.GetDescriptionText().size(), (size_t{1} << 18) + text.size());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    description.SetDescriptionText(text);
+    EXPECT_EQ(description.ExpandPlaceholders(), ExpansionOutcome::TooLarge);
+    EXPECT_FALSE(description.LoadText(text));
+    EXPECT_EQ(description.GetDescriptionText(), L"");
+
+    // Sixteen doublings stay inside the bound and expand completely.
+    std::wstring smaller = L"[End]\nEnd\n[Big]\n$K0$\n";
+    for (int i = 0; i < 16; ++i) {
+        smaller += L"[K" + std::to_wstring(i) + L"]$K" + std::to_wstring(i + 1) + L"$$K" +
+                   std::to_wstring(i + 1) + L"$\n";
+    }
+    smaller += L"[K16]0123456789\n";
+    ASSERT_TRUE(description.LoadText(smaller));
+    EXPECT_EQ(description.GetValue(L"Big", 0).size(), 10u << 16);
 }
 
-TEST(SetupDescription, LargeDescriptionsExpandTheirPlaceholders) {
-    // A value of several megabytes must not use up the limits meant for runaway nesting.
-    const std::wstring text = L"[Install Folder]\n$Program Files Folder$\\App\n[Big]\n" +
-                              std::wstring(3u << 20, L'x') + L"\n[End]\nEnd\n";
+TEST(SetupDescription, LargeDescriptionsExpandEveryPlaceholder) {
+    // A value of several megabytes does not count against the bound.
+    const std::wstring big = L"[Install Folder]\n$Program Files Folder$\\App\n[Big]\n" +
+                             std::wstring(3u << 20, L'x') + L"\n[End]\nEnd\n";
     FixedFolders description;
-    ASSERT_TRUE(description.LoadText(text));
+    ASSERT_TRUE(description.LoadText(big));
     EXPECT_EQ(description.GetInstallFolder(), L"C:\\Program Files\\App");
     EXPECT_EQ(description.GetValue(L"Big", 0).size(), 3u << 20);
+
+    // 1,000 placeholders in one key, each one expanded (before: 523 stayed as written).
+    std::wstring many = L"[Application title]\nExample Viewer\n[Many]\n";
+    for (int i = 0; i < 1000; ++i) many += L"$Application title$ ";
+    many += L"\n[End]\nEnd\n";
+    ASSERT_TRUE(description.LoadText(many));
+    EXPECT_EQ(description.GetDescriptionText().find(L'$'), std::wstring::npos);
+
+    // Then 400 registry settings that name the installation folder: every one expanded,
+    // whichever comes first, the folder's key or the settings.
+    std::wstring settings = L"[Uninstall registry settings]\nHKEY_CURRENT_USER\\Software\\App\n";
+    for (int i = 0; i < 400; ++i) {
+        settings += L"REG_SZ:V" + std::to_wstring(i) + L"=$Install Folder$\\doc" +
+                    std::to_wstring(i) + L"\n";
+    }
+    const std::wstring folderKey = L"[Install Folder]\n$Program Files Folder$\\App\n";
+    for (const std::wstring& text : {folderKey + many + settings, many + settings + folderKey}) {
+        ASSERT_TRUE(description.LoadText(text + L"[End]\nEnd\n"));
+        std::wstring type, keyPath, name, data;
+        int count = 0;
+        for (bool more = description.GetFirstUninstallRegistrySetting(type, keyPath, name, data);
+             more; more = description.GetNextUninstallRegistrySetting(type, keyPath, name, data)) {
+            EXPECT_EQ(data, L"C:\\Program Files\\App\\doc" + std::to_wstring(count));
+            ++count;
+        }
+        EXPECT_EQ(count, 400);
+    }
+
+    // 100,000 placeholders in a description of several megabytes.
+    std::wstring huge = L"[Install Folder]\n$Program Files Folder$\\App\n[Files]\n";
+    for (int i = 0; i < 100000; ++i) {
+        huge += L"$Install Folder$\\" + std::wstring(20, L'f') + std::to_wstring(i) + L"\n";
+    }
+    huge += L"[Filler]\n" + std::wstring(3u << 20, L'y') + L"\n[End]\nEnd\n";
+    ASSERT_TRUE(description.LoadText(huge));
+    EXPECT_EQ(description.GetValue(L"Files", 99999),
+              L"C:\\Program Files\\App\\" + std::wstring(20, L'f') + L"99999");
+}
+
+// Texts made of the pieces that matter (markers, placeholders, line feeds, blanks, stray
+// brackets and dollar signs), expanded both ways: whenever the expansion succeeds, it gives
+// the same text as the rules applied one placeholder at a time.
+TEST(SetupDescription, ExpansionAgreesWithTheRulesOnGeneratedTexts) {
+    const wchar_t* const pieces[] = {L"[A]",
+                                     L"[B]",
+                                     L"[C]",
+                                     L"[Install Folder]",
+                                     L"$A$",
+                                     L"$B$",
+                                     L"$C$",
+                                     L"$Install Folder$",
+                                     L"$Temp Folder$",
+                                     L"$Desktop Folder$",
+                                     L"$",
+                                     L"[",
+                                     L"]",
+                                     L"\n",
+                                     L" ",
+                                     L"x",
+                                     L"y\r\n",
+                                     L"$A",
+                                     L"B$",
+                                     L"[A",
+                                     L"]x"};
+    FixedFolders folders;
+    folders.temp = L"T[A]$B$";
+    folders.desktop = L"D$";
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    int compared = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::wstring text;
+        const uint32_t count = 1 + next(14);
+        for (uint32_t i = 0; i < count; ++i) text += pieces[next(sizeof pieces / sizeof *pieces)];
+        FixedFolders description = folders;
+        description.SetDescriptionText(text);
+        if (description.ExpandPlaceholders() != ExpansionOutcome::Expanded) continue;
+        const FolderLookup lookup = [&folders](const std::wstring& name, std::wstring& value) {
+            const std::pair<const wchar_t*, const std::wstring*> known[] = {
+                {L"Program Files Folder", &folders.programFiles},
+                {L"Temp Folder", &folders.temp},
+                {L"Desktop Folder", &folders.desktop},
+                {L"Startmenu Folder", &folders.startMenu},
+            };
+            for (const auto& entry : known) {
+                if (name == entry.first) {
+                    value = *entry.second;
+                    return true;
+                }
+            }
+            return false;
+        };
+        std::wstring expected;
+        ASSERT_TRUE(ExpandOneByOne(text, lookup, 10000, 4096, expected))
+            << "expanded, but the rules never end: " << WideToUtf8(text);
+        ASSERT_EQ(WideToUtf8(description.GetDescriptionText()), WideToUtf8(expected))
+            << WideToUtf8(text);
+        ++compared;
+    }
+    EXPECT_GT(compared, 10000);
+}
+
+TEST(SetupDescription, RegistrySettingsFollowTheChosenFolder) {
+    // The folder reaches the settings directly, through another key, and from a key that
+    // comes later in the text; a chosen folder is taken as it stands.
+    const std::wstring text =
+        L"[Install Folder]\n$Program Files Folder$\\App\n[Icon]\n$Install Folder$\\app.exe\n"
+        L"[Uninstall registry settings]\nHKEY_CURRENT_USER\\Software\\App\n"
+        L"REG_SZ:DisplayIcon=$Icon$\nREG_SZ:InstallLocation=$Install Folder$\n"
+        L"REG_SZ:Help=$Help$\nREG_SZ:Title=$Title$ in $Install Folder$\nREG_DWORD:Runs=1\n"
+        L"[Help]\n$Install Folder$\\help\n[Title]\nApp\n[End]\nEnd\n";
+    FixedFolders description;
+    ASSERT_TRUE(description.LoadText(text));
+    const auto settings = [&description] {
+        std::vector<std::wstring> lines;
+        std::wstring type, keyPath, name, data;
+        for (bool more = description.GetFirstUninstallRegistrySetting(type, keyPath, name, data);
+             more; more = description.GetNextUninstallRegistrySetting(type, keyPath, name, data)) {
+            lines.push_back(keyPath + L"|" + type + L"|" + name + L"|" + data);
+        }
+        return lines;
+    };
+    const std::wstring key = L"HKEY_CURRENT_USER\\Software\\App";
+    const auto expect = [&key](const std::wstring& folder) {
+        return std::vector<std::wstring>{
+            key + L"|REG_SZ|DisplayIcon|" + folder + L"\\app.exe",
+            key + L"|REG_SZ|InstallLocation|" + folder,
+            key + L"|REG_SZ|Help|" + folder + L"\\help",
+            key + L"|REG_SZ|Title|App in " + folder,
+            key + L"|REG_DWORD|Runs|1",
+        };
+    };
+    EXPECT_EQ(settings(), expect(L"C:\\Program Files\\App"));
+    for (const wchar_t* chosen : {L"D:\\Apps", L"D:\\", L"D:\\$Title$ [x]=y:z"}) {
+        description.SetInstallFolder(chosen);
+        EXPECT_EQ(settings(), expect(chosen)) << chosen;
+    }
+    description.SetInstallFolder(L"");
+    EXPECT_EQ(settings(), expect(L"C:\\Program Files\\App"));
+    // Only the registry settings follow; the keys keep their text.
+    description.SetInstallFolder(L"D:\\Apps");
+    EXPECT_EQ(description.GetValue(L"Icon", 0), L"C:\\Program Files\\App\\app.exe");
 }
 
 TEST(SetupDescription, LoadTextChecksTheEndKey) {

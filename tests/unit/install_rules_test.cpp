@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "system/command_line.h"
+
 TEST(Pacing, StretchesEachEntryToItsShareOfThreeSeconds) {
     struct Case {
         uint32_t elapsed, entries;
@@ -78,4 +80,23 @@ TEST(InstallRules, EntriesCarryTheirMarks) {
     EXPECT_FALSE(setupLower.uninstallArguments);
 
     EXPECT_EQ(JoinInstallPath(L"C:\\App\\", L"a.exe"), L"C:\\App\\\\a.exe");
+}
+
+TEST(InstallRules, UninstallCommandQuotesTheInstalledProgram) {
+    struct Case {
+        const wchar_t* folder;
+        const wchar_t* setup;
+        const wchar_t* command;
+    };
+    const Case cases[] = {
+        {L"C:\\Program Files\\App", L"Setup.exe",
+         L"\"C:\\Program Files\\App\\Setup.exe\" -uninstall"},
+        {L"C:\\App\\", L"Setup.exe", L"\"C:\\App\\\\Setup.exe\" -uninstall"},
+        {L"D:", L"My Setup.exe", L"\"D:\\My Setup.exe\" -uninstall"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BuildUninstallCommand(c.folder, c.setup), c.command) << c.folder;
+        // The uninstall mode is still found anywhere in the command line.
+        EXPECT_TRUE(ParseCommandLine(BuildUninstallCommand(c.folder, c.setup)).postUninstall);
+    }
 }

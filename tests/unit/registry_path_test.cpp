@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
+
 namespace {
 
 struct KeyPathCase {
@@ -75,23 +77,47 @@ TEST(RegistryPath, SplitsDeletePathsAtTheLastBackslashAndTrims) {
         const wchar_t* keyPath;
         const wchar_t* item;
     };
-    const std::vector<ItemCase> cases = {
+    // Paths that name the same thing for keys and for values.
+    const std::vector<ItemCase> both = {
         {L"HKEY_CURRENT_USER\\Software\\App\\Value", true, L"HKEY_CURRENT_USER\\Software\\App",
          L"Value"},
         {L" HKEY_CURRENT_USER\\Software \\  Value name \t", true, L"HKEY_CURRENT_USER\\Software",
          L"Value name"},
         {L"HKEY_CURRENT_USER\\Value", true, L"HKEY_CURRENT_USER", L"Value"},
         {L"HKEY_CURRENT_USER", false, L"", L""},
-        {L"HKEY_CURRENT_USER\\Software\\", false, L"", L""},
-        {L"HKEY_CURRENT_USER\\Software\\   ", false, L"", L""},
+        {L"Value", false, L"", L""},
+        // A root alone deletes nothing, with or without its backslash.
+        {L"HKEY_CURRENT_USER\\", false, L"", L""},
+        {L"HKEY_CURRENT_USER\\ \r", false, L"", L""},
+        // Two trailing backslashes: an empty key name.
+        {L"HKEY_CURRENT_USER\\Software\\\\", false, L"", L""},
     };
-    for (const ItemCase& c : cases) {
-        std::wstring keyPath;
-        std::wstring item;
-        EXPECT_EQ(SplitRegistryItemPath(c.path, keyPath, item), c.names);
-        EXPECT_EQ(keyPath, c.keyPath);
-        EXPECT_EQ(item, c.item);
-    }
+    // A trailing backslash changes nothing for a key; for a value it names the key's
+    // default value. A carriage return of a CR LF line end is trimmed first.
+    const std::vector<ItemCase> keys = {
+        {L"HKEY_CURRENT_USER\\Software\\App\\", true, L"HKEY_CURRENT_USER\\Software", L"App"},
+        {L"HKEY_CURRENT_USER\\Software\\App\\\r", true, L"HKEY_CURRENT_USER\\Software", L"App"},
+        {L"HKEY_CURRENT_USER\\App\\   ", true, L"HKEY_CURRENT_USER", L"App"},
+    };
+    const std::vector<ItemCase> values = {
+        {L"HKEY_CURRENT_USER\\Software\\App\\", true, L"HKEY_CURRENT_USER\\Software\\App", L""},
+        {L"HKEY_CURRENT_USER\\Software\\App\\\r", true, L"HKEY_CURRENT_USER\\Software\\App", L""},
+        {L"HKEY_CURRENT_USER\\App\\   ", true, L"HKEY_CURRENT_USER\\App", L""},
+    };
+    using Split = bool (*)(const std::wstring&, std::wstring&, std::wstring&);
+    const auto check = [](Split split, const std::vector<ItemCase>& cases) {
+        for (const ItemCase& c : cases) {
+            std::wstring keyPath;
+            std::wstring item;
+            EXPECT_EQ(split(c.path, keyPath, item), c.names) << WideToUtf8(c.path);
+            EXPECT_EQ(keyPath, c.keyPath) << WideToUtf8(c.path);
+            EXPECT_EQ(item, c.item) << WideToUtf8(c.path);
+        }
+    };
+    check(SplitRegistryKeyDeletePath, both);
+    check(SplitRegistryValueDeletePath, both);
+    check(SplitRegistryKeyDeletePath, keys);
+    check(SplitRegistryValueDeletePath, values);
 }
 
 }  // namespace

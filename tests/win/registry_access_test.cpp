@@ -206,12 +206,32 @@ TEST_F(RegistryAccessTest, DeletesKeysAndValuesNotFoundCountsAsGone) {
     EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, subKey_ + L"\\New1\\New2"));
     EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, subKey_ + L"\\New3"));
 
-    // Nothing named: no backslash, or an empty last component (never the key itself).
+    // Nothing named: no backslash, a root alone, or two trailing backslashes.
     EXPECT_FALSE(registry_.DeleteKey(L"HKEY_CURRENT_USER"));
     EXPECT_FALSE(registry_.DeleteValue(L"Value"));
-    EXPECT_FALSE(registry_.DeleteKey(path_ + L"\\Parent\\Child\\"));
-    EXPECT_FALSE(registry_.DeleteKey(path_ + L"\\Parent\\Child\\  "));
+    EXPECT_FALSE(registry_.DeleteKey(L"HKEY_CURRENT_USER\\"));
+    EXPECT_FALSE(registry_.DeleteValue(L"HKEY_CURRENT_USER\\"));
+    EXPECT_FALSE(registry_.DeleteKey(path_ + L"\\Parent\\Child\\\\"));
     EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, subKey_ + L"\\Parent\\Child"));
+}
+
+TEST_F(RegistryAccessTest, TrailingBackslashNamesTheKeyItselfOrItsDefaultValue) {
+    ASSERT_TRUE(registry_.WriteString(path_ + L"\\Parent\\Child", L"", L"default"));
+    ASSERT_TRUE(registry_.WriteString(path_ + L"\\Parent\\Child", L"Value", L"x"));
+
+    // A value path ending in a backslash: the default value, and only that.
+    EXPECT_TRUE(registry_.DeleteValue(path_ + L"\\Parent\\Child\\\r"));
+    EXPECT_FALSE(ReadRaw(HKEY_CURRENT_USER, subKey_ + L"\\Parent\\Child", L"").exists);
+    EXPECT_TRUE(ReadRaw(HKEY_CURRENT_USER, subKey_ + L"\\Parent\\Child", L"Value").exists);
+
+    // A key path ending in a backslash: the key it names; one with a subkey stays.
+    EXPECT_FALSE(registry_.DeleteKey(path_ + L"\\Parent\\"));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, subKey_ + L"\\Parent\\Child"));
+    EXPECT_TRUE(registry_.DeleteKey(path_ + L"\\Parent\\Child\\"));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, subKey_ + L"\\Parent\\Child"));
+    EXPECT_TRUE(registry_.DeleteKey(path_ + L"\\Parent\\  "));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, subKey_ + L"\\Parent"));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, subKey_));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/win_handles.h"
 
 // Wine 8 presents itself to a 32-bit program as Windows 7 on an Intel-architecture
@@ -19,9 +21,11 @@ TEST(SystemInformation, ReadsTheRealComputer) {
 
     const std::wstring processor = ReadProcessorText(info);
     EXPECT_EQ(info.system.wProcessorArchitecture, PROCESSOR_ARCHITECTURE_INTEL);
-    EXPECT_EQ(info.system.wProcessorLevel, 6);
-    // The registry's identifier, e.g. "x86 Family 6 Model 158 Stepping 10, GenuineIntel".
-    EXPECT_NE(processor.find(L" Family "), std::wstring::npos) << processor;
+    // The registry's identifier, e.g. "x86 Family 6 Model 158 Stepping 10, GenuineIntel";
+    // the processor level is that family (6 on most Intel machines, 25 on recent AMD ones).
+    const size_t family = processor.find(L" Family ");
+    ASSERT_NE(family, std::wstring::npos) << processor;
+    EXPECT_EQ(info.system.wProcessorLevel, std::stoi(processor.substr(family + 8))) << processor;
     EXPECT_EQ(processor, ReadProcessorName());
 }
 

@@ -80,7 +80,7 @@ public:
         // The rest reads the description as the setup does. Comment removal keeps every
         // line feed and no expanded value holds one, so lines stay where they were.
         description_.SetDescriptionText(text_);
-        description_.ExpandPlaceholders();
+        CheckExpansion(description_.ExpandPlaceholders());
         expandedLines_ = LineIndex(description_.GetDescriptionText());
         CheckEndAndRequiredKeys();
         CheckSingleValues();
@@ -263,7 +263,7 @@ private:
     }
 
     // A key's first item holds placeholders of other keys; a path back to a key on it is
-    // a cycle, and the repeated placeholder becomes empty text. Walked without recursion:
+    // a cycle, which the setup refuses. Walked without recursion:
     // a hostile chain of keys may be tens of thousands long.
     void CheckPlaceholderCycles() {
         std::map<std::wstring, std::vector<std::wstring>> edges;
@@ -329,7 +329,26 @@ private:
         }
         Add(KeyLine(target), Severity::Error,
             "placeholder cycle " + cycle + "$" + WideToUtf8(target) +
-                "$: the repeated placeholder becomes empty text");
+                "$: the setup refuses this description");
+    }
+
+    // The setup refuses a description whose expansion meets a cycle or grows beyond its
+    // bound; the cycles between keys are reported above with their path, others here.
+    void CheckExpansion(ExpansionOutcome outcome) {
+        const bool cycleReported =
+            std::any_of(findings_.begin(), findings_.end(), [](const Finding& finding) {
+                return finding.message.rfind("placeholder cycle", 0) == 0;
+            });
+        if (outcome == ExpansionOutcome::Cycle && !cycleReported) {
+            Add(0, Severity::Error,
+                "a placeholder lies inside the value it names (directly, or through a value "
+                "that continues it): the setup refuses this description");
+        } else if (outcome == ExpansionOutcome::TooLarge) {
+            Add(0, Severity::Error,
+                "expanding the placeholders inserts more than " +
+                    std::to_string(kMaxExpansionUnits) +
+                    " characters: the setup refuses this description");
+        }
     }
 
     void CheckEndAndRequiredKeys() {

@@ -17,10 +17,11 @@ void SetupTest::ResetState() {
     EXPECT_TRUE(DeleteRegistryTree(HKEY_CURRENT_USER, kUninstallKey));
 }
 
-void SetupTest::Start(Process& process, const PackageCopy& copy, const std::wstring& arguments) {
+void SetupTest::Start(Process& process, const PackageCopy& copy, const std::wstring& arguments,
+                      const std::wstring& workingFolder) {
     ASSERT_TRUE(copy.Ok()) << "the example package could not be copied from "
                            << Narrow(PackageFolder()) << " to " << Narrow(copy.Folder());
-    ASSERT_TRUE(process.Start(copy.SetupPath(), arguments))
+    ASSERT_TRUE(process.Start(copy.SetupPath(), arguments, workingFolder))
         << "cannot start " << Narrow(copy.SetupPath());
 }
 

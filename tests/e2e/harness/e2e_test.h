@@ -31,8 +31,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts Setup.exe of the copy with the arguments; fails the test when it cannot.
-    void Start(Process& process, const PackageCopy& copy, const std::wstring& arguments = L"");
+    // Starts Setup.exe of the copy with the arguments, in `workingFolder` (empty: the
+    // copy's folder); fails the test when it cannot.
+    void Start(Process& process, const PackageCopy& copy, const std::wstring& arguments = L"",
+               const std::wstring& workingFolder = L"");
     // The setup dialog of the process, or a test failure after the bounded wait.
     HWND Dialog(const Process& process);
     // The process's exit code, or a test failure when it does not end in time.

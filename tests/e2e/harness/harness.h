@@ -123,8 +123,9 @@ public:
     Process& operator=(const Process&) = delete;
 
     // Starts `program` with `arguments` (appended after the quoted program path), in
-    // the program's folder.
-    bool Start(const std::wstring& program, const std::wstring& arguments = L"");
+    // `workingFolder`, or in the program's folder when that is empty.
+    bool Start(const std::wstring& program, const std::wstring& arguments = L"",
+               const std::wstring& workingFolder = L"");
     DWORD Id() const { return id_; }
     bool Running() const;
     // True when the process ended within the time; its exit code in `exitCode`.

@@ -8,12 +8,14 @@ Process::~Process() {
     if (process_) CloseHandle(process_);
 }
 
-bool Process::Start(const std::wstring& program, const std::wstring& arguments) {
+bool Process::Start(const std::wstring& program, const std::wstring& arguments,
+                    const std::wstring& workingFolder) {
     std::wstring commandLine = L"\"" + program + L"\"";
     if (!arguments.empty()) commandLine += L" " + arguments;
     const size_t slash = program.find_last_of(L'\\');
-    const std::wstring folder =
-        slash == std::wstring::npos ? std::wstring() : program.substr(0, slash + 1);
+    const std::wstring folder = !workingFolder.empty()        ? workingFolder
+                                : slash == std::wstring::npos ? std::wstring()
+                                                              : program.substr(0, slash + 1);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
