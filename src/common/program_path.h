@@ -14,8 +14,10 @@ enum class CutProgramPath {
 // text when the call fails. Native build: the running executable's path.
 std::wstring GetProgramPath(CutProgramPath cut);
 
-// The folder of the program with a trailing backslash (ProgramFolderOfModulePath); empty
-// when it cannot be determined. Native build: the folder of the running executable,
+// The folder of the program with a trailing backslash: where Setup.eif, the screenshot
+// and the language files are looked for, and what relative paths of the description
+// resolve against. Windows: ProgramFolderOfModulePath of the program's path; empty when
+// the folder cannot be determined. Native build: the folder of the running executable,
 // with a trailing slash.
 std::wstring GetProgramFolder();
 

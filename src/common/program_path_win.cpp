@@ -14,9 +14,9 @@ std::wstring GetProgramPath(CutProgramPath cut) {
 }
 
 std::wstring GetProgramFolder() {
-    const std::wstring path = GetProgramPath(CutProgramPath::KeepCut);
-    // A path of MAX_PATH characters or more comes back cut and fills the buffer.
-    return ProgramFolderOfModulePath(path, path.size() >= MAX_PATH);
+    // A path cut at the limit counts as none; no path gives no folder.
+    const std::wstring path = GetProgramPath(CutProgramPath::IsNoPath);
+    return ProgramFolderOfModulePath(path, false);
 }
 
 bool EnterProgramFolder() {

@@ -382,10 +382,10 @@ TEST_F(InstallTest, StartedInAnotherFolderInstallsCompletely) {
     Process setup;
     const HWND dialog = StartAndInstall(setup, copy, true, elsewhere);
     ASSERT_NE(dialog, nullptr);
-    ExpectMessageBox(setup.Id(), dialog,
-                     {Format(lines[332], L"9.1"), kVersionedTitle, MessageIcon::Information,
-                      {IDYES, IDNO}},
-                     IDNO);
+    ExpectMessageBox(
+        setup.Id(), dialog,
+        {Format(lines[332], L"9.1"), kVersionedTitle, MessageIcon::Information, {IDYES, IDNO}},
+        IDNO);
     const HWND last = ExpectMessageBox(
         setup.Id(), dialog, {lines[338], kVersionedTitle, MessageIcon::Exclamation, {IDOK}},
         kLeaveOpen);

@@ -11,20 +11,22 @@ TEST(Pacing, StretchesEachEntryToItsShareOfThreeSeconds) {
         PacingPlan expected;
     };
     const Case cases[] = {
-        {100, 1, {1400, true, 1500}},   // n = 1, a copy of 100 ms
+        {100, 1, {1400, true, 1500}},  // n = 1, a copy of 100 ms
         {0, 3, {500, true, 500}},
-        {499, 3, {1, true, 500}},       // q = 1497: still the two-step wait
-        {500, 3, {500, false, 0}},      // q = 1500: one wait up to 3000 / n
+        {499, 3, {1, true, 500}},   // q = 1497: still the two-step wait
+        {500, 3, {500, false, 0}},  // q = 1500: one wait up to 3000 / n
         {999, 3, {1, false, 0}},
-        {1000, 3, {0, false, 0}},       // q = 3000: no wait
-        {1200, 1, {300, true, 1500}},   // the wait after a Start-menu shortcut counts
+        {1000, 3, {0, false, 0}},         // q = 3000: no wait
+        {1200, 1, {300, true, 1500}},     // the wait after a Start-menu shortcut counts
         {4000000000u, 2, {0, false, 0}},  // a 32-bit product would wrap to a small number
     };
     for (const Case& c : cases) {
         const PacingPlan plan = PlanPacing(c.elapsed, c.entries);
         EXPECT_EQ(plan.firstWaitMs, c.expected.firstWaitMs) << c.elapsed << " ms, n=" << c.entries;
-        EXPECT_EQ(plan.advanceHalfStep, c.expected.advanceHalfStep) << c.elapsed << " ms, n=" << c.entries;
-        EXPECT_EQ(plan.secondWaitMs, c.expected.secondWaitMs) << c.elapsed << " ms, n=" << c.entries;
+        EXPECT_EQ(plan.advanceHalfStep, c.expected.advanceHalfStep)
+            << c.elapsed << " ms, n=" << c.entries;
+        EXPECT_EQ(plan.secondWaitMs, c.expected.secondWaitMs)
+            << c.elapsed << " ms, n=" << c.entries;
     }
 }
 

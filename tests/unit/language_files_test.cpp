@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "language/language_file.h"
 #include "language/language_lines.h"
+#include "language_lines.h"  // the packer's descriptions of the lines
 
 #ifndef SETUP_EXAMPLE_FOLDER
 #error "SETUP_EXAMPLE_FOLDER must name the example folder (tests/unit/CMakeLists.txt)"
@@ -62,6 +63,14 @@ TEST(LanguageLineTable, NamesEachLineOnce) {
     for (const size_t n : language_line::kAllUsed) {
         EXPECT_TRUE(seen.insert(n).second) << "line " << n << " is named twice";
     }
+}
+
+// The packer's check describes exactly the lines of the program's table.
+TEST(LanguageLineTable, ThePackerDescribesEveryLineTheProgramUses) {
+    std::set<size_t> described;
+    for (const LanguageLine& line : kLanguageLines) described.insert(line.number);
+    EXPECT_EQ(described, std::set<size_t>(std::begin(language_line::kAllUsed),
+                                          std::end(language_line::kAllUsed)));
 }
 
 TEST(ShippedLanguageFiles, GermanIsUtf16WithExactUmlauts) {
