@@ -51,5 +51,5 @@ startup "$variants/no-screenshot/Setup.exe" "Example Viewer Setup"
 startup "$variants/no-eif/Setup.exe" "Setup"
 echo "== Full install of the example (Install click to the reader offer)"
 run "$build/windows/bench/bench_driver.exe" install "$runs"
-echo "== 200 MB payload through the install, against CopyFileW"
+echo "== 200 MB payload through the install (interactive and -silent), against CopyFileW"
 run "$build/windows/bench/bench_driver.exe" payload 200 3

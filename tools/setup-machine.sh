@@ -11,6 +11,7 @@ packages=(
   libcrypto++-dev googletest libgtest-dev libgmock-dev libcli11-dev
   wine wine32 xvfb xauth x11-utils imagemagick
   dpkg-dev openssl osslsigncode
+  python3-jsonschema python3-yaml
 )
 
 missing=()

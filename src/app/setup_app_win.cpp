@@ -10,6 +10,7 @@
 #include "language/language_messages.h"
 #include "language/remembered_language.h"
 #include "procedure/end_code.h"
+#include "procedure/exit_codes.h"
 #include "registry/registry_access.h"
 #include "ui/setup_dialog.h"
 
@@ -37,6 +38,7 @@ bool SetupApp::InitInstance() {
     // resolve there in every mode.
     if (!EnterProgramFolder() || !description.Load()) {
         AppMessageBox(kDescriptionFailedMessage, MB_OK | MB_ICONEXCLAMATION);
+        exitCode_ = kExitDescriptionUnreadable;
         return false;
     }
 
@@ -52,14 +54,17 @@ bool SetupApp::InitInstance() {
         if (!LoadLanguage(language)) {
             registry.WriteString(kRememberedLanguageKey, valueName, kDefaultLanguage);
             ++loadFailures_;
-            if (loadFailures_ > 1) return false;
+            if (loadFailures_ > 1) {
+                exitCode_ = kExitLanguageFileFailed;
+                return false;
+            }
             continue;
         }
 
         auto dialog = std::make_unique<SetupDialog>(languageTable_);
         const INT_PTR endCode = dialog->DoModal();
+        exitCode_ = endCode == -1 ? kExitNoDialog : dialog->GetExitCode();
         dialog.reset();
-        lastEndCode_ = static_cast<int>(endCode);
         if (endCode != ToInt(EndCode::NewLanguage)) return false;
     }
 }

@@ -14,6 +14,7 @@
 #include "language/language_loader.h"
 #include "language/language_messages.h"
 #include "language/remembered_language.h"
+#include "procedure/exit_codes.h"
 #include "system/command_line.h"
 #include "system/instance_messages.h"
 #include "ui/dialog_scale_win.h"
@@ -92,6 +93,7 @@ BOOL SetupDialog::OnInitDialog() {
     // The dialog's own description: without it nothing can be shown or done.
     if (!description_.Load()) {
         ShowMessageBox(kDescriptionFailedMessage, L"Setup", MB_OK | MB_ICONEXCLAMATION);
+        exitCode_ = kExitDescriptionUnreadable;
         End(EndCode::Finished);
         return TRUE;
     }
@@ -101,6 +103,7 @@ BOOL SetupDialog::OnInitDialog() {
     RegisterInstanceMessage(description_.GetSetupDialogTitle());
     ModalDialog::OnInitDialog();
     if (BroadcastQueryDenied(InstanceMessage())) {
+        exitCode_ = kExitAlreadyRunning;
         End(EndCode::Finished);
         return TRUE;
     }

@@ -16,6 +16,10 @@ struct UninstallInputs {
     // The second phase's installation folder from "-InstallFolder=" (upper case, no
     // trailing backslash).
     std::wstring installFolder;
+    // The unattended first phase: starts its copy unattended too (with this log, when
+    // not empty), waits for its end and takes over its exit code.
+    bool awaitSecondPhase = false;
+    std::wstring logPath;
 };
 
 // The running check, then the phase the command line asked for. After Abort in the
@@ -24,8 +28,9 @@ ProcedureOutcome RunUninstall(UninstallInputs inputs, ProcedureUi& ui);
 
 // First phase: copies the setup program, its description, the screenshot and the
 // language files to the temporary folder and starts that copy for the second phase.
-// Ends with EndCode::Finished, after success or failure alike.
-ProcedureOutcome RunHandOverPhase(SetupDescription& description, ProcedureUi& ui);
+// Ends with EndCode::Finished, after success or failure alike; when it awaits the copy,
+// the outcome carries the copy's exit code.
+ProcedureOutcome RunHandOverPhase(UninstallInputs& inputs, ProcedureUi& ui);
 
 // Second phase: removes the installed application, the temporary copies and the
 // running program (at the next restart), and ends with EndCode::UninstallDone; with
