@@ -6,7 +6,9 @@
 //       the example package: the Install click to the first message box after the files
 //       (the reader offer), against the floor of the pacing and the shortcut waits.
 //   bench_driver payload <megabytes> <runs>
-//       the same install with a payload of 10 MB files, against CopyFileW of the files.
+//       the same install with a payload of 10 MB files, interactive and unattended
+//       (-silent), against CopyFileW of the files; the unattended run also against a
+//       refused one (-silent with an unknown option), which is the program's start alone.
 #include <shlobj.h>
 
 #include <algorithm>
@@ -146,6 +148,22 @@ int Install(int runs) {
     return 0;
 }
 
+// Runs the setup with the arguments to its end; the time from the start to the exit.
+bool RunToExit(const std::wstring& setup, const std::wstring& arguments, DWORD expectedExit,
+               double& ms) {
+    Process process;
+    const double start = Now();
+    if (!process.Start(setup, arguments)) return false;
+    DWORD code = 0;
+    if (!process.WaitForExit(code, 600000)) return false;
+    ms = Now() - start;
+    if (code != expectedExit) {
+        std::fprintf(stderr, "%s ended with %lu\n", Narrow(arguments).c_str(), code);
+        return false;
+    }
+    return true;
+}
+
 int Payload(int megabytes, int runs) {
     const int files = std::max(1, megabytes / 10);
     PackageCopy copy(L"bench-payload");
@@ -165,13 +183,19 @@ int Payload(int megabytes, int runs) {
     text = WithValue(WithValue(text, "Application files", entries), "Data files", "");
     if (!WriteDescription(copy, text)) return 1;
 
-    std::vector<double> install, copyOnly;
+    std::vector<double> install, copyOnly, silent, refused;
     const std::wstring copyFolder = Join(TempFolder(), L"bench-payload-copy");
     for (int run = 0; run < runs; ++run) {
         RemoveInstallation(installFolder);
         double ms = 0;
         if (!InstallOnce(copy.SetupPath(), ms)) return 1;
         install.push_back(ms);
+
+        RemoveInstallation(installFolder);
+        if (!RunToExit(copy.SetupPath(), L"-silent", 0, ms)) return 1;
+        silent.push_back(ms);
+        if (!RunToExit(copy.SetupPath(), L"-silent -no-such-option", 12, ms)) return 1;
+        refused.push_back(ms);
 
         RemoveFolderTree(copyFolder);
         CreateFolderTree(copyFolder);
@@ -187,6 +211,8 @@ int Payload(int megabytes, int runs) {
     std::printf("payload: %d files of 10 MB and 4 small ones\n", files);
     Report("install with the payload", install);
     Report("CopyFileW of the same files", copyOnly);
+    Report("unattended install (-silent)", silent);
+    Report("refused unattended start", refused);
     return 0;
 }
 

@@ -5,13 +5,14 @@
 # Everything runs at the lowest priority, one program at a time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${SETUP_BUILD_DIR:-$root/build}"
+build=$(realpath -m "${SETUP_BUILD_DIR:-$root/build}")
 runs="${1:-10}"
 
-cmake -S "$root" -B "$build/native" >/dev/null
+cd "$root"
+"$root/tools/build-cryptopp-mingw.sh"
+cmake --preset native -B "$build/native" >/dev/null
 nice -n 19 cmake --build "$build/native" -j2 --target decrypt_bench expansion_bench check_bench eifpack >/dev/null
-cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-  -DSETUP_PACKER="$build/native/tools/packer/eifpack" >/dev/null
+cmake --preset windows -B "$build/windows" -DSETUP_PACKER="$build/native/tools/packer/eifpack" >/dev/null
 nice -n 19 cmake --build "$build/windows" -j2 \
   --target decrypt_bench minimal_dialog bench_driver example_package >/dev/null
 
@@ -50,5 +51,5 @@ startup "$variants/no-screenshot/Setup.exe" "Example Viewer Setup"
 startup "$variants/no-eif/Setup.exe" "Setup"
 echo "== Full install of the example (Install click to the reader offer)"
 run "$build/windows/bench/bench_driver.exe" install "$runs"
-echo "== 200 MB payload through the install, against CopyFileW"
+echo "== 200 MB payload through the install (interactive and -silent), against CopyFileW"
 run "$build/windows/bench/bench_driver.exe" payload 200 3

@@ -10,7 +10,7 @@
 # totals.txt adds up the executions of every run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${SETUP_BUILD_DIR:-$root/build}/fuzz"
+build=$(realpath -m "${SETUP_BUILD_DIR:-$root/build}/fuzz")
 state="${SETUP_FUZZ_STATE:-${XDG_CACHE_HOME:-$HOME/.cache}/varore-setup/fuzz}"
 seconds="${1:-60}"
 shift || true
@@ -19,8 +19,8 @@ all_targets=(command_line_fuzz language_file_fuzz description_text_fuzz descript
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 
-cmake -S "$root" -B "$build" -DSETUP_FUZZ=ON -DSETUP_BUILD_TESTS=OFF \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 2
+cd "$root" || exit 2
+cmake --preset fuzz -B "$build" >/dev/null || exit 2
 nice -n 19 cmake --build "$build" -j2 --target "${targets[@]}" >/dev/null || exit 2
 
 mkdir -p "$build/artifacts" "$build/logs" "$state"

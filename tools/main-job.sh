@@ -6,20 +6,21 @@
 #    waits until the user closes it;
 #  - without one, it runs on a private Xvfb display: a small driver shows the dialog,
 #    takes screenshots and cancels it; the screenshots go to build/screenshots/ as PNG.
-#   tools/main-job.sh        (SETUP_BUILD_DIR chooses the build folder, default build/)
+#   tools/main-job.sh        (SETUP_BUILD_DIR chooses the build folder, default build/;
+#                            SETUP_DPI=144 shows the dialog at 150 % scaling)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${SETUP_BUILD_DIR:-$root/build}"
+build=$(realpath -m "${SETUP_BUILD_DIR:-$root/build}")
 jobs=$(nproc)
 
 "$root/tools/setup-machine.sh"
 
 # The native build makes the packer that packs the example's Setup.eif.
-cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cd "$root"
+cmake --preset native -B "$build/native" >/dev/null
 cmake --build "$build/native" -j"$jobs" --target eifpack
 
-cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DSETUP_PACKER="$build/native/tools/packer/eifpack" >/dev/null
+cmake --preset windows -B "$build/windows" -DSETUP_PACKER="$build/native/tools/packer/eifpack" >/dev/null
 cmake --build "$build/windows" -j"$jobs" --target example_package dialog_driver
 
 package="$build/windows/example-package"
@@ -30,16 +31,24 @@ ls -l "$package"
 # shellcheck source=tools/wine-session.sh
 source "$root/tools/wine-session.sh"
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+# The screen resolution Wine gives the programs it starts (96 DPI is 100 %).
+set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+}
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   echo "Showing the setup dialog on $DISPLAY; close it to end."
   wine_session_start "$build/wineprefix" keep-display
+  [ -n "${SETUP_DPI:-}" ] && set_dpi "$SETUP_DPI"
   status=0
   (cd "$package" && wine Setup.exe) || status=$?
   echo "Setup.exe ended with exit code $status"
 else
   echo "No usable display: running the setup on a private Xvfb display."
+  # At 150 % the dialog is about 1350 pixels wide: a screen of 1920 x 1200 holds it.
+  [ -n "${SETUP_DPI:-}" ] && export SETUP_XVFB_SCREEN="${SETUP_XVFB_SCREEN:-1920x1200x24}"
   wine_session_start "$build/wineprefix"
+  [ -n "${SETUP_DPI:-}" ] && set_dpi "$SETUP_DPI"
   shots="$build/screenshots"
   rm -rf "$shots"
   mkdir -p "$shots"

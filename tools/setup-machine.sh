@@ -10,7 +10,8 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
   libcrypto++-dev googletest libgtest-dev libgmock-dev libcli11-dev
   wine wine32 xvfb xauth x11-utils imagemagick
-  dpkg-dev openssl
+  dpkg-dev openssl osslsigncode
+  python3-jsonschema python3-yaml
 )
 
 missing=()

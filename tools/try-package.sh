@@ -12,7 +12,7 @@
 # the removals that the uninstall scheduled for it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${SETUP_BUILD_DIR:-$root/build}"
+build=$(realpath -m "${SETUP_BUILD_DIR:-$root/build}")
 if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -d "$1" ]; then
   echo "usage: tools/try-package.sh PACKAGE_DIR [OUTPUT_DIR]" >&2
   exit 2
@@ -23,8 +23,8 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 driver="${SETUP_TRY_DRIVER:-$build/windows/tools/try-run/try_driver.exe}"
 if [ ! -f "$driver" ]; then
-  cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
+  (cd "$root" && cmake --preset windows -B "$build/windows" \
+    -DSETUP_PACKER="$build/native/tools/packer/eifpack" >/dev/null)
   cmake --build "$build/windows" --target try_driver >/dev/null
 fi
 

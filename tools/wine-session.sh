@@ -1,5 +1,6 @@
 # Sourced by the scripts that run Windows programs: a fresh Wine prefix, a private
-# Xvfb display and a wineserver of that prefix, all ended when the script exits.
+# Xvfb display (SETUP_XVFB_SCREEN, default 1280x1024x24) and a wineserver of that
+# prefix, all ended when the script exits.
 # Every wineserver started here is ended with `wineserver -k` on its own prefix.
 
 wine_session_stop() {
@@ -24,7 +25,7 @@ wine_session_start() {
   if [ "${2:-}" != keep-display ] || [ -z "${DISPLAY:-}" ]; then
     local display=99
     while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$display" -screen 0 "${SETUP_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp >/dev/null 2>&1 &
     WINE_SESSION_XVFB_PID=$!
     export DISPLAY=":$display"
     for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done

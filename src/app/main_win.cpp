@@ -4,6 +4,10 @@
 #include <commctrl.h>
 
 #include "app/setup_app.h"
+#include "app/silent_run.h"
+#include "procedure/exit_codes.h"
+#include "system/process_arguments.h"
+#include "system/silent_options.h"
 
 namespace {
 // A setup program often runs from a downloads folder: load system DLLs from System32
@@ -17,17 +21,17 @@ void RestrictDllSearch() {
         reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
     if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
-// The exit code of a start-up that an exception ended (memory exhausted while loading,
-// for instance): none of the end codes of a dialog run.
-constexpr int kExitUnexpectedFailure = 3;
 }  // namespace
 
-// Exit code: the end code of the last dialog run (0, 1, 2); 1 when no dialog ran
-// (description or language files unreadable); -1 when the dialog was not created;
-// 3 when an exception ended the start-up.
+// Exit code: the outcome of the run (procedure/exit_codes.h, the README's table).
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     try {
         RestrictDllSearch();
+
+        // -silent as an argument of its own: no window at all, the options read from the
+        // split arguments. Otherwise the dialog reads the command line as it always did.
+        const std::vector<std::wstring> arguments = GetProcessArguments();
+        if (IsSilentCommandLine(arguments)) return RunSilent(arguments);
 
         INITCOMMONCONTROLSEX controls = {};
         controls.dwSize = sizeof controls;
@@ -36,8 +40,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
         SetupApp app;
         app.InitInstance();
-        return app.GetLastEndCode();
+        return app.GetExitCode();
     } catch (...) {
+        // Memory exhausted while loading, for instance.
         return kExitUnexpectedFailure;
     }
 }

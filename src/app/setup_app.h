@@ -15,21 +15,17 @@ public:
     // EndCode::NewLanguage. Always false: the program ends when it returns.
     bool InitInstance() override;
 
-    // The process exit code: the end code of the last dialog run; 1 (as a refused or
-    // failed run) when no dialog ran; -1 when the dialog could not be created.
-    int GetLastEndCode() const { return lastEndCode_; }
+    // The process exit code (procedure/exit_codes.h): the outcome of the last dialog
+    // run, or why no dialog ran.
+    int GetExitCode() const { return exitCode_; }
 
 private:
     // Fills the language table from "Text - <language>.csv" next to the program.
     // Shows its own failure messages (none when memory runs out).
     bool LoadLanguage(const std::wstring& language);
 
-    // With a package verification key: reads and verifies Setup.sig next to the program.
-    // True when there is no key (the package stays off) or the list is verified.
-    bool LoadPackage();
-
     SignedPackage package_;  // off unless the program carries a verification key
     LanguageTable languageTable_;
     int loadFailures_ = 0;  // language files that failed in this process; never reset
-    int lastEndCode_ = ToInt(EndCode::Finished);
+    int exitCode_ = 0;
 };

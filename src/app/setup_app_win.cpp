@@ -4,14 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "app/program_package.h"
 #include "common/program_path.h"
 #include "description/setup_description.h"
 #include "language/language_loader.h"
 #include "language/language_messages.h"
 #include "language/remembered_language.h"
 #include "package/signed_package.h"
-#include "package/verification_key.h"
 #include "procedure/end_code.h"
+#include "procedure/exit_codes.h"
 #include "registry/registry_access.h"
 #include "ui/setup_dialog.h"
 
@@ -32,21 +33,15 @@ bool SetupApp::LoadLanguage(const std::wstring& language) {
     return false;
 }
 
-bool SetupApp::LoadPackage() {
-    // Without a key no code path reads Setup.sig.
-    if (kPackageVerificationKeyHex[0] == '\0') return true;
-    return LoadSignedPackage(GetProgramFolder(), kPackageVerificationKeyHex, package_) ==
-           PackageLoadResult::Loaded;
-}
-
 bool SetupApp::InitInstance() {
     RegistryAccess registry;
     SetupDescription description;
     // Without its own folder the program reads nothing at all; with it, relative paths
     // resolve there in every mode. A package whose list is missing, broken or signed by
     // another key is not read at all.
-    if (!EnterProgramFolder() || !LoadPackage() || !description.Load(package_)) {
+    if (!EnterProgramFolder() || !LoadProgramPackage(package_) || !description.Load(package_)) {
         AppMessageBox(kDescriptionFailedMessage, MB_OK | MB_ICONEXCLAMATION);
+        exitCode_ = kExitDescriptionUnreadable;
         return false;
     }
 
@@ -62,14 +57,17 @@ bool SetupApp::InitInstance() {
         if (!LoadLanguage(language)) {
             registry.WriteString(kRememberedLanguageKey, valueName, kDefaultLanguage);
             ++loadFailures_;
-            if (loadFailures_ > 1) return false;
+            if (loadFailures_ > 1) {
+                exitCode_ = kExitLanguageFileFailed;
+                return false;
+            }
             continue;
         }
 
         auto dialog = std::make_unique<SetupDialog>(languageTable_, package_);
         const INT_PTR endCode = dialog->DoModal();
+        exitCode_ = endCode == -1 ? kExitNoDialog : dialog->GetExitCode();
         dialog.reset();
-        lastEndCode_ = static_cast<int>(endCode);
         if (endCode != ToInt(EndCode::NewLanguage)) return false;
     }
 }

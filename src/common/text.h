@@ -23,3 +23,5 @@ std::wstring FolderOfPath(const std::wstring& path);
 // UTF-8 <-> UTF-16 for the edges of the native tools and tests (file names, console).
 std::wstring Utf8ToWide(const std::string& text);
 std::string WideToUtf8(const std::wstring& text);
+// Appends one code point (up to U+10FFFF) as its UTF-8 bytes.
+void AppendUtf8(char32_t codePoint, std::string& out);

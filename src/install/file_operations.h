@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// Called while a file is copied, with the bytes copied so far and the file's size, so
+// that the caller can move a progress bar and keep its window answering.
+using CopyProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 // Waits between the attempts to remove a folder: Sleep by default; a procedure passes
 // its front end's wait.
 using PauseFunction = std::function<void(std::uint32_t milliseconds)>;
@@ -16,12 +19,14 @@ void SleepPause(std::uint32_t milliseconds);
 bool CreateFolderPath(const std::wstring& path);
 // Copies source (as written) to folder + "\" + the source's file name (its last level),
 // overwriting; a read-only destination is made writable first.
-bool CopyFileToFolder(const std::wstring& source, const std::wstring& folder);
+bool CopyFileToFolder(const std::wstring& source, const std::wstring& folder,
+                      const CopyProgress& progress = {});
 // The names of the top-level files of the folder (those CopyFolderTree copies), in
 // listing order; none when it cannot be listed.
 std::vector<std::wstring> ListFilesIn(const std::wstring& folder);
 // Copies the top-level files of sourceFolder into parent + "\" + sourceFolder.
-bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent);
+bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent,
+                    const CopyProgress& progress = {});
 // True when folder (+ "\" unless it ends with one) + name is gone or was not there.
 bool DeleteFileInFolder(const std::wstring& folder, const std::wstring& name);
 // Deletes the top-level files, then removes the folder (3 attempts, 1000 ms apart).

@@ -51,6 +51,13 @@ bool ForEachFileIn(const std::wstring& folder, Visit visit) {
     return true;
 }
 
+DWORD CALLBACK ReportCopyProgress(LARGE_INTEGER total, LARGE_INTEGER done, LARGE_INTEGER,
+                                  LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, void* data) {
+    const CopyProgress& progress = *static_cast<const CopyProgress*>(data);
+    progress(static_cast<std::uint64_t>(done.QuadPart), static_cast<std::uint64_t>(total.QuadPart));
+    return PROGRESS_CONTINUE;
+}
+
 }  // namespace
 
 void SleepPause(std::uint32_t milliseconds) {
@@ -70,13 +77,17 @@ bool CreateFolderPath(const std::wstring& path) {
     return true;
 }
 
-bool CopyFileToFolder(const std::wstring& source, const std::wstring& folder) {
+bool CopyFileToFolder(const std::wstring& source, const std::wstring& folder,
+                      const CopyProgress& progress) {
     const std::wstring name = LastPathLevel(source);
     if (name.empty() || folder.empty()) return false;
     const std::wstring destination = JoinPath(folder, name);
     if (!FitsPlatformPath(source) || !FitsPlatformPath(destination)) return false;
     MakeFileWritable(destination);
-    return CopyFileW(source.c_str(), destination.c_str(), FALSE) != FALSE;
+    if (!progress) return CopyFileW(source.c_str(), destination.c_str(), FALSE) != FALSE;
+    // The copy reports as it goes; overwriting as CopyFileW with FALSE does.
+    return CopyFileExW(source.c_str(), destination.c_str(), ReportCopyProgress,
+                       const_cast<CopyProgress*>(&progress), nullptr, 0) != FALSE;
 }
 
 std::vector<std::wstring> ListFilesIn(const std::wstring& folder) {
@@ -86,7 +97,8 @@ std::vector<std::wstring> ListFilesIn(const std::wstring& folder) {
     return names;
 }
 
-bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent) {
+bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent,
+                    const CopyProgress& progress) {
     if (sourceFolder.empty() || parent.empty()) return false;
     const std::wstring destination = JoinPath(parent, sourceFolder);
     if (!FitsPlatformPath(JoinPath(sourceFolder, L"*.*"))) return false;
@@ -94,7 +106,9 @@ bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent
     bool allCopied = true;
     // A source folder that is not there leaves the destination empty, which is no failure.
     ForEachFileIn(sourceFolder, [&](const std::wstring& name) {
-        if (!CopyFileToFolder(JoinPath(sourceFolder, name), destination)) allCopied = false;
+        if (!CopyFileToFolder(JoinPath(sourceFolder, name), destination, progress)) {
+            allCopied = false;
+        }
     });
     return allCopied;
 }

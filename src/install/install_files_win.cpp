@@ -20,6 +20,7 @@ const wchar_t kUninstallArgument[] = L"-uninstall";
 }  // namespace
 
 bool InstallProcedure::CreateInstallationFolder() {
+    ui_.BeginStep(L"create folder " + in_.installFolder);
     // No folder at all would make every copy land at the root of the current drive.
     if (in_.installFolder.empty() || !CreateFolderPath(in_.installFolder)) {
         return Stop(language_line::kInstallFolderFailed);
@@ -33,9 +34,16 @@ void InstallProcedure::CreateProgramGroup() {
     hasProgramGroup_ = !startMenu.empty();
     if (hasProgramGroup_) {
         programGroup_ = JoinInstallPath(startMenu, versionedTitle_);
+        ui_.BeginStep(L"create program group " + programGroup_);
         hasProgramGroup_ = CreateFolderPath(programGroup_);
     }
-    if (!hasProgramGroup_) Show(language_line::kProgramGroupFailed, MB_OK | MB_ICONEXCLAMATION);
+    if (!hasProgramGroup_) {
+        // The installation goes on without Start-menu shortcuts; the outcome keeps it.
+        Show(language_line::kProgramGroupFailed, MB_OK | MB_ICONEXCLAMATION);
+        if (outcome_.firstFailureLine == 0) {
+            outcome_.firstFailureLine = language_line::kProgramGroupFailed;
+        }
+    }
 }
 
 void InstallProcedure::SetProgressRange() {
@@ -67,8 +75,11 @@ bool InstallProcedure::CopyApplicationEntries() {
         const InstallEntry entry = ReadInstallEntry(path, shortcut, true);
         // "-" entries are only removed again by the uninstall; they still take their share.
         if (!entry.removalOnly) {
-            const bool copied = entry.isFolder ? CopyFolderTree(entry.sourcePath, in_.installFolder)
-                                               : CopyFileToFolder(entry.path, in_.installFolder);
+            ui_.BeginStep(L"copy " + entry.path);
+            const CopyProgress progress = EntryProgress();
+            const bool copied = entry.isFolder
+                                    ? CopyFolderTree(entry.sourcePath, in_.installFolder, progress)
+                                    : CopyFileToFolder(entry.path, in_.installFolder, progress);
             if (!copied) {
                 return Stop(language_line::kCopyFailed,
                             Line(language_line::kCopyFailed) + L" " + entry.sourcePath);
@@ -93,14 +104,18 @@ bool InstallProcedure::CopyDataEntries() {
     const std::wstring dataFolder =
         documents.empty() ? std::wstring()
                           : JoinInstallPath(documents, description.GetApplicationTitle());
-    if (!dataFolder.empty()) CreateFolderPath(dataFolder);  // a failure shows in the copies
+    if (!dataFolder.empty()) {
+        ui_.BeginStep(L"create data folder " + dataFolder);
+        CreateFolderPath(dataFolder);  // a failure shows in the copies
+    }
 
     std::wstring path, shortcut;
     for (bool more = description.GetFirstDataFile(path, shortcut); more;
          more = description.GetNextDataFile(path, shortcut)) {
         const DWORD start = GetTickCount();
         const InstallEntry entry = ReadInstallEntry(path, shortcut, false);
-        if (!entry.removalOnly && !CopyFileToFolder(entry.path, dataFolder)) {
+        if (!entry.removalOnly) ui_.BeginStep(L"copy " + entry.path);
+        if (!entry.removalOnly && !CopyFileToFolder(entry.path, dataFolder, EntryProgress())) {
             return Stop(language_line::kCopyFailed,
                         Line(language_line::kCopyFailed) + L" " + entry.path);
         }
@@ -112,6 +127,7 @@ bool InstallProcedure::CopyDataEntries() {
 
 void InstallProcedure::CreateShortcuts(const InstallEntry& entry) {
     // Shortcut failures are not reported: the installed application works without them.
+    ui_.BeginStep(L"shortcuts " + entry.desktopName);
     const std::wstring target = JoinInstallPath(in_.installFolder, entry.sourcePath);
     if (entry.onDesktop && in_.desktopIcons) {
         const std::wstring desktop = in_.description.GetDesktopFolder();
@@ -124,11 +140,29 @@ void InstallProcedure::CreateShortcuts(const InstallEntry& entry) {
     if (hasProgramGroup_) {
         CreateShortcut(target, entry.uninstallArguments ? kUninstallArgument : L"", publisher_,
                        JoinInstallPath(programGroup_, entry.startMenuName + kShortcutExtension));
-        ui_.Wait(kStartMenuShortcutWaitMs);
+        if (ui_.ShowsProgress()) ui_.Wait(kStartMenuShortcutWaitMs);
     }
 }
 
+CopyProgress InstallProcedure::EntryProgress() {
+    // Half of a large file's bytes move the bar half its step, as the pacing does for
+    // small ones; every report lets the front end handle its messages.
+    return [this, halfShown = false](std::uint64_t done, std::uint64_t total) mutable {
+        ui_.KeepResponsive();
+        if (!halfShown && total > 0 && done >= total / 2) {
+            halfShown = true;
+            ui_.SetProgressPosition(position_ + 1);
+        }
+    };
+}
+
 void InstallProcedure::PaceAndAdvance(DWORD startTick) {
+    // Without a display of the progress the file phase takes as long as its work.
+    if (!ui_.ShowsProgress()) {
+        position_ += 2;
+        ui_.SetProgressPosition(position_);
+        return;
+    }
     // Tick counts wrap after 49.7 days; the unsigned difference stays right across it.
     const PacingPlan plan = PlanPacing(GetTickCount() - startTick, entryCount_);
     if (plan.firstWaitMs > 0) ui_.Wait(plan.firstWaitMs);

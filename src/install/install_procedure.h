@@ -12,6 +12,7 @@
 #include <string>
 
 #include "description/setup_description.h"
+#include "install/file_operations.h"
 #include "package/signed_package.h"
 #include "procedure/procedure_outcome.h"
 #include "procedure/procedure_ui.h"
@@ -66,6 +67,8 @@ private:
     // Stretches the entry begun at startTick to its share of the file phase, then
     // advances the bar by 2.
     void PaceAndAdvance(DWORD startTick);
+    // Reports of one entry's copy: the front end's messages, and half a step of the bar.
+    CopyProgress EntryProgress();
 
     // A message under the versioned title; the user's answer. The text is the line's
     // own unless given (filled or followed by details).

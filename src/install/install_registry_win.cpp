@@ -10,6 +10,7 @@ const wchar_t kUninstallValueName[] = L"UninstallString";
 }  // namespace
 
 bool InstallProcedure::WriteRegistrySettings() {
+    ui_.BeginStep(L"registry settings");
     const std::wstring uninstallCommand =
         BuildUninstallCommand(in_.installFolder, in_.description.GetSetupFilename());
 

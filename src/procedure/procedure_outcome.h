@@ -14,4 +14,7 @@ struct ProcedureOutcome {
     std::size_t stopLine = 0;
     // The uninstall's first reported failure (also when it went on after it); 0 when none.
     std::size_t firstFailureLine = 0;
+    // The first uninstall phase waited for its copy, which ended with this exit code.
+    bool secondPhaseAwaited = false;
+    unsigned long secondPhaseExitCode = 0;
 };

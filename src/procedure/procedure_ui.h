@@ -46,6 +46,19 @@ public:
 
     // The text of a language line; empty beyond the loaded file's end.
     virtual const std::wstring& LanguageText(std::size_t line) const = 0;
+
+    // A step of the procedure begins ("copy Samples\\", "remove C:\\App\\x.txt"); a front
+    // end may record it.
+    virtual void BeginStep(const std::wstring& /*what*/) {}
+
+    // False when nothing shows the progress: the procedure then leaves out the pauses
+    // that only pace the display (the file phase's pacing, the waits after shortcuts,
+    // the uninstall's run-down of the bar) and takes as long as its work.
+    virtual bool ShowsProgress() const { return true; }
+
+    // Called often during a long operation (a large file's copy): a front end with a
+    // window handles its messages here.
+    virtual void KeepResponsive() {}
 };
 
 // Busy from construction to destruction, on every way out of a procedure.

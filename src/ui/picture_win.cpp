@@ -4,10 +4,44 @@
 #include <olectl.h>
 
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "common/file_bytes.h"
+
+namespace {
+struct ScreenDcReleaser {
+    void operator()(HDC dc) const {
+        if (dc) ReleaseDC(nullptr, dc);
+    }
+};
+using UniqueScreenDc = std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcReleaser>;
+
+struct MemoryDcDeleter {
+    void operator()(HDC dc) const {
+        if (dc) DeleteDC(dc);
+    }
+};
+using UniqueMemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcDeleter>;
+
+// Selects an object into a device context for its own lifetime.
+class ScopedSelection {
+public:
+    ScopedSelection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+    ~ScopedSelection() {
+        if (previous_) SelectObject(dc_, previous_);
+    }
+    ScopedSelection(const ScopedSelection&) = delete;
+    ScopedSelection& operator=(const ScopedSelection&) = delete;
+    bool Ok() const { return previous_ != nullptr && previous_ != HGDI_ERROR; }
+
+private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};
+}  // namespace
 
 UniqueBitmap LoadPictureFile(const std::wstring& path) {
     std::vector<unsigned char> bytes;
@@ -43,4 +77,28 @@ UniqueBitmap LoadPictureBytes(std::vector<unsigned char> bytes) {
     return UniqueBitmap(
         static_cast<HBITMAP>(CopyImage(reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(handle)),
                                        IMAGE_BITMAP, 0, 0, LR_COPYRETURNORG)));
+}
+
+UniqueBitmap StretchBitmap(HBITMAP source, int width, int height) {
+    BITMAP size = {};
+    if (width <= 0 || height <= 0 || GetObjectW(source, sizeof size, &size) == 0) return nullptr;
+    const UniqueScreenDc screen(GetDC(nullptr));
+    if (!screen) return nullptr;
+    UniqueBitmap target(CreateCompatibleBitmap(screen.get(), width, height));
+    UniqueMemoryDc from(CreateCompatibleDC(screen.get()));
+    UniqueMemoryDc to(CreateCompatibleDC(screen.get()));
+    if (!target || !from || !to) return nullptr;
+
+    bool stretched = false;
+    {
+        const ScopedSelection fromSelection(from.get(), source);
+        const ScopedSelection toSelection(to.get(), target.get());
+        if (fromSelection.Ok() && toSelection.Ok()) {
+            SetStretchBltMode(to.get(), HALFTONE);
+            SetBrushOrgEx(to.get(), 0, 0, nullptr);  // HALFTONE needs it reset
+            stretched = StretchBlt(to.get(), 0, 0, width, height, from.get(), 0, 0, size.bmWidth,
+                                   size.bmHeight, SRCCOPY) != FALSE;
+        }
+    }
+    return stretched ? std::move(target) : nullptr;
 }

@@ -11,3 +11,7 @@
 UniqueBitmap LoadPictureFile(const std::wstring& path);
 // The same from the bytes of a picture file.
 UniqueBitmap LoadPictureBytes(std::vector<unsigned char> bytes);
+
+// A copy of the bitmap at another size, smoothed (halftone), or null when the platform
+// cannot make it.
+UniqueBitmap StretchBitmap(HBITMAP source, int width, int height);

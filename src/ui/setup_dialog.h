@@ -20,6 +20,7 @@
 #include "language/language_table.h"
 #include "package/signed_package.h"
 #include "procedure/end_code.h"
+#include "procedure/exit_codes.h"
 #include "procedure/procedure_ui.h"
 #include "registry/registry_access.h"
 #include "system/system_information.h"
@@ -32,6 +33,10 @@ public:
     // The verified package (off without a verification key) outlives the dialog too.
     SetupDialog(const LanguageTable& languageTable, const SignedPackage& package);
     ~SetupDialog() override;
+
+    // The process's exit code for this run: the outcome of the procedure that ended it,
+    // kExitCancelled when it was closed without one.
+    int GetExitCode() const { return exitCode_; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -52,6 +57,7 @@ private:
     void SetBusy(bool busy) override;
     HWND OwnerWindow() const override;
     const std::wstring& LanguageText(std::size_t line) const override;
+    void KeepResponsive() override;
 
     void End(EndCode code) const { EndDialog(ToInt(code)); }
 
@@ -94,6 +100,8 @@ private:
     bool fromTemp_ = false;           // "-UninstallFromTemp": the second uninstall phase
     ComInitialization com_;           // for the shell operations of the handlers
     std::optional<WaitCursor> busyCursor_;
+    bool procedureRunning_ = false;  // its waits handle messages: commands are dropped then
+    int exitCode_ = kExitCancelled;
     RegistryAccess registry_;
     SetupDescription description_;
     std::wstring versionedTitle_;

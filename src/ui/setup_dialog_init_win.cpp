@@ -14,8 +14,10 @@
 #include "language/language_loader.h"
 #include "language/language_messages.h"
 #include "language/remembered_language.h"
+#include "procedure/exit_codes.h"
 #include "system/command_line.h"
 #include "system/instance_messages.h"
+#include "ui/dialog_scale_win.h"
 #include "ui/resource.h"
 #include "ui/setup_dialog.h"
 
@@ -91,6 +93,7 @@ BOOL SetupDialog::OnInitDialog() {
     // The dialog's own description: without it nothing can be shown or done.
     if (!description_.Load(package_)) {
         ShowMessageBox(kDescriptionFailedMessage, L"Setup", MB_OK | MB_ICONEXCLAMATION);
+        exitCode_ = kExitDescriptionUnreadable;
         End(EndCode::Finished);
         return TRUE;
     }
@@ -100,6 +103,7 @@ BOOL SetupDialog::OnInitDialog() {
     RegisterInstanceMessage(description_.GetSetupDialogTitle());
     ModalDialog::OnInitDialog();
     if (BroadcastQueryDenied(InstanceMessage())) {
+        exitCode_ = kExitAlreadyRunning;
         End(EndCode::Finished);
         return TRUE;
     }
@@ -151,11 +155,14 @@ BOOL SetupDialog::OnInitDialog() {
     return TRUE;
 }
 
+// The heights are those of the layout at 96 DPI, grown with the dialog units at a
+// higher resolution, so the texts keep their size relative to the controls.
 void SetupDialog::CreateFonts() {
-    titleFont_ = MakeFont(L"Times New Roman", 40, FW_BOLD);
+    titleFont_ = MakeFont(L"Times New Roman", ScaleWithDialogUnits(GetSafeHwnd(), 40), FW_BOLD);
     SendDlgItemMessageW(GetSafeHwnd(), IDC_APPLICATION_TITLE, WM_SETFONT,
                         reinterpret_cast<WPARAM>(titleFont_.get()), 1);
-    normalFont_ = MakeFont(L"Microsoft Sans Serif", 14, FW_NORMAL);
+    normalFont_ =
+        MakeFont(L"Microsoft Sans Serif", ScaleWithDialogUnits(GetSafeHwnd(), 14), FW_NORMAL);
     for (const int control : kNormalFontControls) {
         SendDlgItemMessageW(GetSafeHwnd(), control, WM_SETFONT,
                             reinterpret_cast<WPARAM>(normalFont_.get()), 1);

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "install/install_procedure.h"
+#include "procedure/exit_codes.h"
+#include "ui/framework/message_pump.h"
 #include "ui/setup_dialog.h"
 #include "uninstall/uninstall_procedure.h"
 
@@ -22,9 +24,12 @@ void SetupDialog::OnInstall() {
     inputs.startAfterInstall = startAfterInstall_ == 1;
     inputs.package = package_;
 
+    procedureRunning_ = true;
     const ProcedureOutcome outcome = InstallProcedure(std::move(inputs), *this).Run();
+    procedureRunning_ = false;
     // After Abort in the running check the user may try again.
     if (outcome.abortedAtRunningCheck) return;
+    exitCode_ = ExitCodeOf(outcome);
     End(outcome.endCode);
 }
 
@@ -36,10 +41,13 @@ LRESULT SetupDialog::OnUninstallRequest(WPARAM, LPARAM) {
     inputs.installFolder = installFolderText_;
     inputs.package = package_;
 
+    procedureRunning_ = true;
     const ProcedureOutcome outcome = RunUninstall(std::move(inputs), *this);
+    procedureRunning_ = false;
     // After Abort the first phase leaves the ordinary dialog to the user. The second
     // phase has its buttons and Cancel disabled, so only its own end code can end it.
     if (outcome.abortedAtRunningCheck && !fromTemp_) return 0;
+    exitCode_ = ExitCodeOf(outcome);
     End(outcome.endCode);
     return 0;
 }
@@ -56,8 +64,13 @@ void SetupDialog::SetProgressPosition(std::uint32_t position) {
     SendMessageW(progressBar_, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
+// The window keeps painting and answering the system while the procedure waits.
 void SetupDialog::Wait(std::uint32_t milliseconds) {
-    Sleep(milliseconds);
+    WaitHandlingMessages(GetSafeHwnd(), milliseconds);
+}
+
+void SetupDialog::KeepResponsive() {
+    HandlePendingMessages(GetSafeHwnd());
 }
 
 void SetupDialog::SetBusy(bool busy) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "package/signed_package.h"
+#include "ui/dialog_scale_win.h"
 #include "ui/picture_win.h"
 #include "ui/setup_dialog.h"
 
@@ -16,6 +17,18 @@ void SetupDialog::ShowScreenshot() {
     }
     screenshot_ = LoadPictureBytes(std::move(bytes));
     if (!screenshot_ || !picture_) return;
+
+    // The picture is made for the template's area at 96 DPI; at a higher resolution it
+    // grows with the dialog units, so that it keeps its place (as loaded if it cannot).
+    BITMAP loaded = {};
+    if (GetObjectW(screenshot_.get(), sizeof loaded, &loaded) != 0) {
+        const int width = ScaleWithDialogUnits(GetSafeHwnd(), loaded.bmWidth);
+        const int height = ScaleWithDialogUnits(GetSafeHwnd(), loaded.bmHeight);
+        if (width != loaded.bmWidth || height != loaded.bmHeight) {
+            UniqueBitmap scaled = StretchBitmap(screenshot_.get(), width, height);
+            if (scaled) screenshot_ = std::move(scaled);
+        }
+    }
 
     BITMAP size = {};
     if (GetObjectW(screenshot_.get(), sizeof size, &size) == 0) return;

@@ -36,6 +36,14 @@ void SetupDialog::DoDataExchange(DataExchange& exchange) {
 // The dialog's own messages; clicks, notifications and timers reach their handlers
 // through the framework.
 bool SetupDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    // While a procedure works, its waits handle the dialog's messages: a command that
+    // reaches the dialog then (a posted click, the close box) would start a second action
+    // in the middle of the first, so it is dropped.
+    if (busyCursor_ &&
+        (message == WM_COMMAND || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE))) {
+        result = 0;
+        return true;
+    }
     switch (message) {
         case WM_PAINT:
             return OnPaint();

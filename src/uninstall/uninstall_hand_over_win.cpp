@@ -5,7 +5,10 @@
 #include <shellapi.h>
 
 #include "common/program_path.h"
+#include "common/win_handles.h"
 #include "language/language_lines.h"
+#include "procedure/exit_codes.h"
+#include "system/silent_options.h"
 #include "uninstall/uninstall_procedure.h"
 #include "uninstall/uninstall_rules.h"
 
@@ -37,10 +40,36 @@ bool CopyToTemp(const std::wstring& setupFolder, const std::wstring& tempFolder,
     return CopyFileW((setupFolder + name).c_str(), (tempFolder + name).c_str(), FALSE) != FALSE;
 }
 
+// Starts the unattended copy and waits for its end; false when it cannot be started or
+// awaited. Without a window there is nobody to see the copy's progress, so the caller's
+// wait for this process is the only sign that the removal is done.
+bool RunAndAwait(const std::wstring& program, const std::wstring& parameters,
+                 const std::wstring& folder, ProcedureOutcome& outcome) {
+    SHELLEXECUTEINFOW execute = {};
+    execute.cbSize = sizeof execute;
+    execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    execute.lpVerb = L"open";
+    execute.lpFile = program.c_str();
+    execute.lpParameters = parameters.c_str();
+    execute.lpDirectory = folder.c_str();
+    execute.nShow = SW_HIDE;
+    if (!ShellExecuteExW(&execute) || !execute.hProcess) return false;
+    const UniqueHandle process(execute.hProcess);
+    DWORD exitCode = 0;
+    outcome.secondPhaseAwaited = true;
+    if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(process.get(), &exitCode)) {
+        exitCode = kExitSecondPhaseLost;  // started, but its end cannot be told
+    }
+    outcome.secondPhaseExitCode = exitCode;
+    return true;
+}
+
 }  // namespace
 
-ProcedureOutcome RunHandOverPhase(SetupDescription& description, const SignedPackage& package,
-                                  ProcedureUi& ui) {
+ProcedureOutcome RunHandOverPhase(UninstallInputs& inputs, ProcedureUi& ui) {
+    SetupDescription& description = inputs.description;
+    ui.BeginStep(L"hand over to the temporary copy");
     // A path cut at the limit could name another folder: it counts as none.
     const std::wstring programPath = GetProgramPath(CutProgramPath::IsNoPath);
     std::wstring setupFolder;
@@ -60,7 +89,7 @@ ProcedureOutcome RunHandOverPhase(SetupDescription& description, const SignedPac
         }
     }
     // The copy refuses to start its removal without the signed list of its files.
-    if (package.IsOn() && !CopyToTemp(setupFolder, tempFolder, kPackageSignatureName)) {
+    if (inputs.package.IsOn() && !CopyToTemp(setupFolder, tempFolder, kPackageSignatureName)) {
         return Stop(ui, language_line::kHandOverFailed);
     }
 
@@ -71,6 +100,26 @@ ProcedureOutcome RunHandOverPhase(SetupDescription& description, const SignedPac
     for (bool more = description.GetFirstApplicationFile(path, shortcut); more;
          more = description.GetNextApplicationFile(path, shortcut)) {
         if (IsLanguageFileName(path)) CopyToTemp(setupFolder, tempFolder, path);
+    }
+
+    if (inputs.awaitSecondPhase) {
+        // This process stays while the copy removes the folder it runs from, and a
+        // running program's file cannot be deleted, but it can be renamed: it moves to
+        // the temporary folder and goes at the next restart.
+        const std::wstring moved =
+            tempFolder + L"~" + std::to_wstring(GetCurrentProcessId()) + L" " + setupFilename;
+        const bool movedAway =
+            MoveFileExW(programPath.c_str(), moved.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+        // Nor can a folder be removed while it is a process's current folder.
+        SetCurrentDirectoryW(tempFolder.c_str());  // a failure shows as the folder left behind
+        ProcedureOutcome outcome;
+        const std::wstring copy = tempFolder + setupFilename;
+        ui.BeginStep(L"start " + copy);
+        const bool awaited = RunAndAwait(
+            copy, SilentSecondPhaseParameters(setupFolder, inputs.logPath), tempFolder, outcome);
+        if (movedAway) MoveFileExW(moved.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        if (!awaited) return Stop(ui, language_line::kHandOverFailed);
+        return outcome;
     }
 
     const std::wstring parameters = SecondPhaseParameters(setupFolder);

@@ -20,6 +20,10 @@ struct UninstallInputs {
     // On: the copy in the temporary folder checks its files against Setup.sig at start,
     // so the hand-over copies Setup.sig with them, and the removal deletes it again.
     SignedPackage package;
+    // The unattended first phase: starts its copy unattended too (with this log, when
+    // not empty), waits for its end and takes over its exit code.
+    bool awaitSecondPhase = false;
+    std::wstring logPath;
 };
 
 // The running check, then the phase the command line asked for. After Abort in the
@@ -28,10 +32,10 @@ ProcedureOutcome RunUninstall(UninstallInputs inputs, ProcedureUi& ui);
 
 // First phase: copies the setup program, its description, the screenshot and the
 // language files to the temporary folder and starts that copy for the second phase.
-// Ends with EndCode::Finished, after success or failure alike.
-// With the package on, Setup.sig too.
-ProcedureOutcome RunHandOverPhase(SetupDescription& description, const SignedPackage& package,
-                                  ProcedureUi& ui);
+// With the package on, Setup.sig too. Ends with EndCode::Finished, after success or
+// failure alike; when it awaits the copy,
+// the outcome carries the copy's exit code.
+ProcedureOutcome RunHandOverPhase(UninstallInputs& inputs, ProcedureUi& ui);
 
 // Second phase: removes the installed application, the temporary copies and the
 // running program (at the next restart), and ends with EndCode::UninstallDone; with

@@ -17,5 +17,5 @@ ProcedureOutcome RunUninstall(UninstallInputs inputs, ProcedureUi& ui) {
         return aborted;
     }
     if (inputs.fromTemp) return RunRemovalPhase(inputs, ui);
-    return RunHandOverPhase(inputs.description, inputs.package, ui);
+    return RunHandOverPhase(inputs, ui);
 }

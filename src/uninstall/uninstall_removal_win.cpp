@@ -94,6 +94,7 @@ ProcedureOutcome Removal::Run() {
         RemoveEntry(ReadUninstallEntry(path, shortcut));
     }
 
+    ui_.BeginStep(L"remove folder " + folder_);
     if (!RemoveFolderAndParent(folder_, Pause()))
         Warn(lines::kInstallFolderNotRemoved, MB_ICONINFORMATION);
 
@@ -114,7 +115,7 @@ ProcedureOutcome Removal::Run() {
     }
 
     RemoveRegistryEntries();
-    RunProgressDown();
+    if (ui_.ShowsProgress()) RunProgressDown();
 
     Show(lines::kRemoved, ui_.LanguageText(lines::kRemoved) + L" " + title_,
          ui_.LanguageText(lines::kUninstallCaption), MB_OK | MB_ICONINFORMATION);
@@ -124,6 +125,7 @@ ProcedureOutcome Removal::Run() {
 
 void Removal::RemoveEntry(const UninstallEntry& entry) {
     const std::wstring path = folder_ + L"\\" + entry.name;
+    ui_.BeginStep(L"remove " + path);
     if (entry.isFolder) {
         if (!IsNameInsideFolder(entry.name) || !DeleteFolderTree(path, Pause())) {
             Warn(lines::kFolderNotDeleted);
@@ -139,6 +141,7 @@ void Removal::RemoveEntry(const UninstallEntry& entry) {
 // The desktop shortcut is looked for whatever the user chose at installation; a missing
 // one counts as deleted.
 void Removal::RemoveShortcuts(const UninstallEntry& entry) {
+    ui_.BeginStep(L"remove shortcuts " + entry.desktopName);
     if (entry.onDesktop &&
         !DeleteInside(description_.GetDesktopFolder(), entry.desktopName + L".lnk")) {
         Warn(lines::kDesktopShortcutNotDeleted);
@@ -170,6 +173,7 @@ void Removal::RemoveTemporaryCopies(const std::wstring& tempFolder) {
 }
 
 void Removal::RemoveRegistryEntries() {
+    ui_.BeginStep(L"remove registry entries");
     std::wstring type;
     std::wstring keyPath;
     std::wstring valueName;

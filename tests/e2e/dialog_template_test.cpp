@@ -254,6 +254,10 @@ TEST(SetupResourcesTest, IconManifestAndVersion) {
     EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
     EXPECT_NE(manifest.find("level=\"requireAdministrator\""), std::string::npos);
     EXPECT_NE(manifest.find("supportedOS"), std::string::npos);
+    // System-DPI aware: the system does not stretch the dialog as a bitmap.
+    EXPECT_NE(manifest.find("/SMI/2005/WindowsSettings\">true</dpiAware>"), std::string::npos);
+    EXPECT_NE(manifest.find("/SMI/2016/WindowsSettings\">system</dpiAwareness>"),
+              std::string::npos);
 
     const std::string version = ResourceBytes(module, MAKEINTRESOURCEW(1), RT_VERSION);
     ASSERT_FALSE(version.empty());

@@ -336,7 +336,7 @@ TEST_F(DialogTest, MissingOrDamagedDescriptionEndsWithItsMessage) {
             ExpectMessageBox(setup.Id(), nullptr,
                              {kDescriptionFailure, kAppCaption, MessageIcon::Exclamation, {IDOK}}),
             nullptr);
-        EXPECT_EQ(ExitCode(setup), 1u);
+        EXPECT_EQ(ExitCode(setup), 10u);
         EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kSettingsKey))
             << "start-up wrote to the registry";
     }
@@ -399,7 +399,7 @@ TEST_F(DialogTest, DescriptionMessageCaptionsAtStartUpAndInTheDialog) {
         ASSERT_TRUE(setup.Start(program));
         ASSERT_NE(ExpectMessageBox(setup.Id(), nullptr, {kDescriptionFailure, L"Installer"}),
                   nullptr);
-        EXPECT_EQ(ExitCode(setup), 1u);
+        EXPECT_EQ(ExitCode(setup), 10u);
     }
 
     ASSERT_TRUE(CopyFileW(Join(PackageFolder(), L"Setup.eif").c_str(),
@@ -417,7 +417,7 @@ TEST_F(DialogTest, DescriptionMessageCaptionsAtStartUpAndInTheDialog) {
     ASSERT_NE(ExpectMessageBox(setup.Id(), dialog,
                                {kDescriptionFailure, L"Setup", MessageIcon::Exclamation}),
               nullptr);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 10u);
     EXPECT_EQ(Narrow(RememberedLanguage()), "German");
 }
 
@@ -434,7 +434,7 @@ TEST_F(DialogTest, NeitherLanguageLoadsTwoMessagesAndNoDialog) {
                                    {kLanguageFailure, std::nullopt, MessageIcon::Exclamation}),
                   nullptr);
     }
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 11u);
     EXPECT_EQ(Narrow(RememberedLanguage()), "English");
     EXPECT_TRUE(DialogWindows(setup.Id()).empty());
 }
@@ -484,7 +484,7 @@ TEST_F(DialogTest, SecondCopyEndsAndTheFirstComesToTheFront) {
     ASSERT_EQ(GetForegroundWindow(), hidden);
     Process second;
     Start(second, copy);
-    EXPECT_EQ(ExitCode(second), 1u);
+    EXPECT_EQ(ExitCode(second), 15u);
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000))
         << "the first copy's dialog did not come to the front";
     EXPECT_TRUE(first.Running());

@@ -82,7 +82,7 @@ TEST_F(HostileInputTest, DamagedDescriptionsEndWithTheFixedMessage) {
         ASSERT_NE(ExpectMessageBox(setup.Id(), nullptr,
                                    {kDescriptionFailure, std::nullopt, std::nullopt, {IDOK}}),
                   nullptr);
-        EXPECT_EQ(ExitCode(setup), 1u);
+        EXPECT_EQ(ExitCode(setup), 10u);
     }
 }
 
@@ -103,7 +103,7 @@ TEST_F(HostileInputTest, InstallFolderBeyondThePathLimitStopsWithAMessage) {
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(Install(setup, dialog, {lines[328], kVersionedTitle, MessageIcon::Exclamation}, IDOK),
               nullptr);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 328u);
     EXPECT_FALSE(FolderExists(folder));
     RemoveFolderTree(base);
     RemoveProgramGroup();
@@ -158,7 +158,7 @@ TEST_F(HostileInputTest, FormatSpecifiersInLanguageLinesAreShownLiterally) {
               nullptr);
     ASSERT_NE(ExpectMessageBox(setup.Id(), dialog, {L"%Example Viewer V1.0%s %n %08x done"}),
               nullptr);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 0u);
 
     // The installed application was started: close it before its folder goes.
     HWND started = nullptr;
@@ -206,7 +206,7 @@ TEST_F(HostileInputTest, PlaceholderCyclesAndRunawayNestingEndWithTheFixedMessag
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(DialogWindows(setup.Id()).size() == 1) << "a dialog besides the message";
         ASSERT_TRUE(AnswerMessageBox(box, IDOK));
-        EXPECT_EQ(ExitCode(setup), 1u);
+        EXPECT_EQ(ExitCode(setup), 10u);
         EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kSettingsKey))
             << "the language was remembered for a refused description";
     }

@@ -70,21 +70,6 @@ void ExpectShortcut(const std::wstring& path, const std::wstring& target,
     EXPECT_EQ(Narrow(shortcut.description), Narrow(kPublisher)) << Narrow(path);
 }
 
-// Names in a folder (files and folders, without "." and ".."), sorted.
-std::vector<std::wstring> FolderEntries(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found = {};
-    const HANDLE find = FindFirstFileW(Join(folder, L"*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool SameBytes(const std::wstring& first, const std::wstring& second) {
     std::string a, b;
     return ReadBytes(first, a) && ReadBytes(second, b) && a == b;
@@ -245,7 +230,7 @@ TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
                                        kLeaveOpen);
     ExpectProgressAt(dialog, kProgressEnd);
     Answer(last, IDOK);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 0u);
 
     // The application, started from the installation folder.
     const HWND viewer = WaitForViewerStartedFrom(Installed(L"ExampleViewer.exe"));
@@ -264,6 +249,7 @@ TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
         {L"URLInfoAbout", L"www.example.com"},
         // The program's path in quotes: the system splits an unquoted one at its first blank.
         {L"UninstallString", L"\"" + Installed(L"Setup.exe") + L"\" -uninstall"},
+        {L"QuietUninstallString", L"\"" + Installed(L"Setup.exe") + L"\" -uninstall -silent"},
     };
     for (const StringValue& value : strings) {
         std::wstring data;
@@ -279,7 +265,7 @@ TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
     }
 
     // The application entries, the folder entry with its files; the "-" entry is not there.
-    EXPECT_EQ(FolderEntries(installFolder_),
+    EXPECT_EQ(FolderNames(installFolder_),
               (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif",
                                          L"Setup.exe", L"Setup.sig", L"Text - English.csv",
                                          L"Text - German.csv", L"screenshot.bmp"}));
@@ -287,20 +273,20 @@ TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
          {L"Setup.exe", L"ExampleViewer.exe", L"Setup.eif", L"Setup.sig", L"Text - German.csv"}) {
         EXPECT_TRUE(SameBytes(copy.Path(name), Installed(name))) << Narrow(name);
     }
-    EXPECT_EQ(FolderEntries(Installed(L"Samples")),
+    EXPECT_EQ(FolderNames(Installed(L"Samples")),
               (std::vector<std::wstring>{L"Sample 1.txt", L"Sample 2.txt"}));
     EXPECT_TRUE(
         SameBytes(copy.Path(L"Samples\\Sample 2.txt"), Installed(L"Samples\\Sample 2.txt")));
 
     // The data file in the documents folder, in a folder named after the application.
-    EXPECT_EQ(FolderEntries(dataFolder_), (std::vector<std::wstring>{L"Example Notes.txt"}));
+    EXPECT_EQ(FolderNames(dataFolder_), (std::vector<std::wstring>{L"Example Notes.txt"}));
     EXPECT_TRUE(
         SameBytes(copy.Path(L"Example Notes.txt"), Join(dataFolder_, L"Example Notes.txt")));
 
     // Shortcuts: "+Example Viewer" on the desktop and in the group; "Setup ..." renamed.
-    EXPECT_EQ(FolderEntries(desktop_), (std::vector<std::wstring>{L"Example Viewer.lnk"}));
+    EXPECT_EQ(FolderNames(desktop_), (std::vector<std::wstring>{L"Example Viewer.lnk"}));
     ExpectShortcut(Join(desktop_, L"Example Viewer.lnk"), Installed(L"ExampleViewer.exe"), L"");
-    EXPECT_EQ(FolderEntries(programGroup_),
+    EXPECT_EQ(FolderNames(programGroup_),
               (std::vector<std::wstring>{L"Example Viewer.lnk", L"Uninstall Example Viewer.lnk"}));
     ExpectShortcut(Join(programGroup_, L"Example Viewer.lnk"), Installed(L"ExampleViewer.exe"),
                    L"");
@@ -355,13 +341,13 @@ TEST_F(InstallTest, RunningCheckAbortRetryIgnoreThenInstallWithBothBoxesCleared)
         kLeaveOpen);
     ExpectProgressAt(dialog, kProgressEnd);
     Answer(last, IDOK);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 0u);
 
     // Installed, with Start-menu shortcuts only, and the application not started.
     EXPECT_TRUE(FileExists(Installed(L"ExampleViewer.exe")));
     EXPECT_TRUE(FileExists(Join(dataFolder_, L"Example Notes.txt")));
-    EXPECT_TRUE(FolderEntries(desktop_).empty());
-    EXPECT_EQ(FolderEntries(programGroup_),
+    EXPECT_TRUE(FolderNames(desktop_).empty());
+    EXPECT_EQ(FolderNames(programGroup_),
               (std::vector<std::wstring>{L"Example Viewer.lnk", L"Uninstall Example Viewer.lnk"}));
     EXPECT_EQ(WaitForViewerStartedFrom(Installed(L"ExampleViewer.exe"), 2000), nullptr);
 }
@@ -390,17 +376,17 @@ TEST_F(InstallTest, StartedInAnotherFolderInstallsCompletely) {
         kLeaveOpen);
     ExpectProgressAt(dialog, kProgressEnd);
     Answer(last, IDOK);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 0u);
 
-    EXPECT_EQ(FolderEntries(installFolder_),
+    EXPECT_EQ(FolderNames(installFolder_),
               (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif",
                                          L"Setup.exe", L"Setup.sig", L"Text - English.csv",
                                          L"Text - German.csv", L"screenshot.bmp"}));
-    EXPECT_EQ(FolderEntries(Installed(L"Samples")),
+    EXPECT_EQ(FolderNames(Installed(L"Samples")),
               (std::vector<std::wstring>{L"Sample 1.txt", L"Sample 2.txt"}));
     EXPECT_TRUE(
         SameBytes(copy.Path(L"Example Notes.txt"), Join(dataFolder_, L"Example Notes.txt")));
-    EXPECT_TRUE(FolderEntries(elsewhere).empty());
+    EXPECT_TRUE(FolderNames(elsewhere).empty());
 }
 
 TEST_F(InstallTest, UntestedSystemAndNoProgramGroupGoOnWithDesktopShortcutsAndNoReaderOffer) {
@@ -437,7 +423,7 @@ TEST_F(InstallTest, UntestedSystemAndNoProgramGroupGoOnWithDesktopShortcutsAndNo
                                        kLeaveOpen);
     ExpectProgressAt(dialog, kProgressEnd);
     Answer(last, IDOK);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 329u);
     EXPECT_NE(WaitForViewerStartedFrom(Installed(L"ExampleViewer.exe")), nullptr);
 
     EXPECT_TRUE(FileExists(Installed(L"Setup.exe")));
@@ -460,14 +446,14 @@ TEST_F(InstallTest, MissingSourceFileStopsWithItsPath) {
         kLeaveOpen);
     ExpectProgressAt(dialog, 2 * 5);  // the five entries before it were done
     Answer(box, IDOK);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 330u);
 
     // What was done before stays; nothing after the failed entry happened.
     EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
-    EXPECT_EQ(FolderEntries(installFolder_),
+    EXPECT_EQ(FolderNames(installFolder_),
               (std::vector<std::wstring>{L"ExampleViewer.exe", L"Setup.eif", L"Setup.exe",
                                          L"Text - English.csv", L"screenshot.bmp"}));
-    EXPECT_EQ(FolderEntries(programGroup_),
+    EXPECT_EQ(FolderNames(programGroup_),
               (std::vector<std::wstring>{L"Example Viewer.lnk", L"Uninstall Example Viewer.lnk"}));
     EXPECT_TRUE(FileExists(Join(desktop_, L"Example Viewer.lnk")));
     EXPECT_FALSE(FolderExists(dataFolder_));
@@ -499,7 +485,7 @@ TEST_F(InstallTest, RegistrySettingsAreWrittenInOrderUntilAnUnknownType) {
     ASSERT_NE(dialog, nullptr);
     ExpectMessageBox(setup.Id(), dialog,
                      {lines[327], kVersionedTitle, MessageIcon::Exclamation, {IDOK}}, IDOK);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 327u);
 
     std::wstring command;
     EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", command));
@@ -534,7 +520,7 @@ TEST_F(InstallTest, InstallationFolderThatCannotBeCreatedStops) {
     ASSERT_NE(dialog, nullptr);
     ExpectMessageBox(setup.Id(), dialog,
                      {lines[328], kVersionedTitle, MessageIcon::Exclamation, {IDOK}}, IDOK);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 328u);
 
     // The registry settings come first and stay.
     std::wstring command;
@@ -562,7 +548,7 @@ TEST_F(InstallTest, UnknownStartMenuAndDocumentsFoldersNeverWriteAtTheDriveRoot)
         setup.Id(), dialog,
         {lines[330] + L" Example Notes.txt", kVersionedTitle, MessageIcon::Exclamation, {IDOK}},
         IDOK);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 330u);
 
     EXPECT_FALSE(FolderExists(Join(L"C:\\", kVersionedTitle)));
     EXPECT_FALSE(FolderExists(L"C:\\Example Viewer"));

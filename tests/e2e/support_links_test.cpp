@@ -345,7 +345,7 @@ TEST_F(SupportLinksTest, InstallationGoesIntoTheLastChosenFolder) {
         ASSERT_NE(ExpectMessageBox(setup.Id(), dialog, {lines[333]}, IDNO),
                   nullptr);                                                      // reader offer
         ASSERT_NE(ExpectMessageBox(setup.Id(), dialog, {lines[338]}), nullptr);  // done
-        EXPECT_EQ(ExitCode(setup), 1u);
+        EXPECT_EQ(ExitCode(setup), 0u);
 
         // The chosen folder is the installation folder itself; the configured one stays unused.
         for (const wchar_t* name :

@@ -307,7 +307,7 @@ protected:
             AnswerMessageBox(box, hasNo ? IDNO : IDOK);
             WaitForWindowGone(box);
         }
-        ASSERT_EQ(ExitCode(setup), 1u) << "the installation did not finish";
+        ASSERT_EQ(ExitCode(setup), 0u) << "the installation did not finish";
 
         for (const wchar_t* name : kInstalledFiles)
             ASSERT_TRUE(FileExists(Installed(name))) << Narrow(name);
@@ -329,7 +329,7 @@ protected:
         ASSERT_TRUE(firstPhase.StartCommandLine(command)) << Narrow(command);
         DWORD code = 0xDEAD;
         ASSERT_TRUE(firstPhase.WaitForExit(code)) << "the first phase did not end";
-        EXPECT_EQ(code, 1u);
+        EXPECT_EQ(code, 0u);  // handed over
         secondDialog = WaitForOtherSetupDialog(firstPhase.Id());
         ASSERT_NE(secondDialog, nullptr) << "no second phase appeared";
         DWORD secondId = 0;
@@ -343,8 +343,9 @@ protected:
         ExpectMessageBox(processId, dialog, {lines_[line], lines_[321], icon, {IDOK}});
     }
 
-    // The last message of a complete second phase, with the bar run down to 0.
-    void ExpectRemovalFinished(OtherProcess& secondPhase, HWND dialog) {
+    // The last message of a complete second phase, with the bar run down to 0; its exit
+    // code, 0 or the line of the first failure the removal reported.
+    void ExpectRemovalFinished(OtherProcess& secondPhase, HWND dialog, DWORD exitCode = 0) {
         const HWND box = ExpectMessageBox(
             secondPhase.Id(), dialog,
             {lines_[352] + L" " + kVersionedTitle, lines_[321], MessageIcon::Information},
@@ -354,7 +355,7 @@ protected:
         AnswerMessageBox(box, IDOK);
         DWORD code = 0xDEAD;
         ASSERT_TRUE(secondPhase.WaitForExit(code)) << "the second phase did not end";
-        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(code, exitCode);
     }
 
     void ExpectStillInstalled() const {
@@ -523,7 +524,7 @@ TEST_F(UninstallTest, RunningApplicationAbortLeavesEverythingInPlace) {
     ASSERT_NE(secondDialog, nullptr);
     ASSERT_NE(ExpectMessageBox(secondPhase.Id(), secondDialog, {RunningQuestion()}, IDABORT),
               nullptr);
-    EXPECT_EQ(ExitCode(secondPhase), 1u);
+    EXPECT_EQ(ExitCode(secondPhase), 320u);
 
     ExpectStillInstalled();
     PostMessageW(FindWindowW(kViewerWindowClass, nullptr), WM_CLOSE, 0, 0);
@@ -553,7 +554,7 @@ TEST_F(UninstallTest, WhatCannotBeDeletedIsReportedAndTheRemovalGoesOn) {
     ASSERT_NO_FATAL_FAILURE(ExpectMessageBox(
         id, dialog, {HandedOver(L"Samples"), kAppCaption, MessageIcon::None, {IDOK}}));
     ASSERT_NO_FATAL_FAILURE(ExpectLine(id, dialog, 348, MessageIcon::Information));
-    ASSERT_NO_FATAL_FAILURE(ExpectRemovalFinished(secondPhase, dialog));
+    ASSERT_NO_FATAL_FAILURE(ExpectRemovalFinished(secondPhase, dialog, 345));
     CloseHandle(held);
 
     // What could not go stays; everything else went.
@@ -584,7 +585,7 @@ TEST_F(UninstallTest, HandOverThatCannotCopyEndsWithLine342) {
     const HWND dialog = Dialog(setup);
     ASSERT_NE(dialog, nullptr);
     ASSERT_NO_FATAL_FAILURE(ExpectLine(setup.Id(), dialog, 342));
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 342u);
     CloseHandle(held);
 
     std::string heldBytes;
@@ -627,7 +628,7 @@ TEST_F(UninstallTest, WithoutTemporaryFolderItsFilesAreLeftAlone) {
     ASSERT_NO_FATAL_FAILURE(ExpectMessageBox(
         setup.Id(), dialog,
         {lines_[352] + L" " + kVersionedTitle, lines_[321], MessageIcon::Information, {IDOK}}));
-    EXPECT_EQ(ExitCode(setup), 0u);
+    EXPECT_EQ(ExitCode(setup), 341u);
     EXPECT_FALSE(FolderExists(installation.Folder()));
     for (const wchar_t* name : kTempFiles) EXPECT_TRUE(FileExists(TempPath(name))) << Narrow(name);
     EXPECT_EQ(PendingRenames(), pendingBefore) << "a file was scheduled for deletion";
@@ -664,7 +665,7 @@ TEST_F(UninstallTest, RegistryEntriesThatCannotBeDeletedAreReported) {
     ASSERT_NO_FATAL_FAILURE(ExpectMessageBox(
         setup.Id(), dialog,
         {lines_[352] + L" " + kVersionedTitle, lines_[321], MessageIcon::Information, {IDOK}}));
-    EXPECT_EQ(ExitCode(setup), 0u);
+    EXPECT_EQ(ExitCode(setup), 350u);
 
     std::wstring text;
     EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"DisplayName", text));
@@ -689,7 +690,7 @@ TEST_F(UninstallTest, NoUsableInstallationFolderEndsWithLine343) {
         const HWND dialog = Dialog(setup);
         ASSERT_NE(dialog, nullptr);
         ASSERT_NO_FATAL_FAILURE(ExpectLine(setup.Id(), dialog, 343));
-        EXPECT_EQ(ExitCode(setup), 1u);
+        EXPECT_EQ(ExitCode(setup), 343u);
     }
     EXPECT_TRUE(FileExists(sentinel));
     EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));

@@ -2,6 +2,7 @@
 // is there, and the format texts hold exactly the one "%s" they are filled with.
 #include <gtest/gtest.h>
 
+#include <cwctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,7 +81,33 @@ TEST(ShippedLanguageFiles, GermanIsUtf16WithExactUmlauts) {
     EXPECT_EQ(text[0], L'\xFEFF');
     EXPECT_NE(table.Line(322).find(L"unterst\x00FCtzt"), std::wstring::npos)
         << WideToUtf8(table.Line(322));
-    EXPECT_EQ(table.Line(370), L"Ordner \x00E4ndern");
+    EXPECT_EQ(table.Line(370), L"&Ordner \x00E4ndern");
+}
+
+// The buttons (Install, website, e-mail, change folder) and the check boxes (desktop
+// icons, start after installation) each have one keyboard mnemonic, a letter or digit
+// marked with "&", and no two of them share one. ("&&" is a literal ampersand.)
+TEST(ShippedLanguageFiles, ButtonsAndCheckBoxesHaveDistinctMnemonics) {
+    const size_t kButtonAndCheckBoxLines[] = {356, 366, 249, 370, 368, 369};
+    for (const std::wstring language : {L"English", L"German"}) {
+        std::wstring text;
+        const LanguageTable table = LoadShipped(language, text);
+        std::set<wchar_t> taken;
+        for (const size_t n : kButtonAndCheckBoxLines) {
+            const std::wstring& line = table.Line(n);
+            std::vector<wchar_t> mnemonics;
+            for (size_t at = 0; at + 1 < line.size(); ++at) {
+                if (line[at] != L'&') continue;
+                if (line[at + 1] != L'&') mnemonics.push_back(line[at + 1]);
+                ++at;
+            }
+            ASSERT_EQ(mnemonics.size(), 1u) << WideToUtf8(language) << " line " << n;
+            EXPECT_TRUE(std::iswalnum(static_cast<wint_t>(mnemonics[0])))
+                << WideToUtf8(language) << " line " << n;
+            EXPECT_TRUE(taken.insert(static_cast<wchar_t>(std::towlower(mnemonics[0]))).second)
+                << WideToUtf8(language) << " line " << n << " repeats a mnemonic";
+        }
+    }
 }
 
 }  // namespace

@@ -55,9 +55,9 @@ TEST(Packer, KeyFilesAreToldApart) {
 }
 
 TEST(Packer, ExampleDescriptionChecksClean) {
-    // The example next to the sources: tests/unit/../../example/description.txt.
-    std::string path = __FILE__;
-    path = path.substr(0, path.find_last_of("/\\")) + "/../../example/description.txt";
+    // The example in the source tree (tests/unit/CMakeLists.txt names its folder; the
+    // compiler's own file names are mapped away from the build machine's paths).
+    const std::string path = std::string(SETUP_EXAMPLE_FOLDER) + "description.txt";
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << path;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -156,7 +156,7 @@ int Install(const std::wstring& package, const std::wstring& screenshot) {
         return 1;
     }
     std::printf("  Setup.exe ended with %lu\n", code);
-    return code == 1 ? 0 : 1;
+    return code == 0 ? 0 : 1;  // a completed install exits with 0 (the README's exit codes)
 }
 
 struct OtherDialogSearch {

@@ -174,6 +174,42 @@ bool PressEscape(HWND dialog);
 // The close box: WM_SYSCOMMAND with SC_CLOSE.
 bool PressCloseBox(HWND dialog);
 
+// ---- Watching a running program --------------------------------------------------
+
+// Visible top-level windows of the process (a taskbar button needs one).
+std::vector<HWND> VisibleWindows(DWORD processId);
+// Waits for the end of the process and looks for its visible windows every 10 ms
+// meanwhile; `seenWindow` names the first one seen ("[class] text"), empty when none.
+bool WaitForExitWithoutWindow(Process& process, DWORD& exitCode, std::wstring& seenWindow,
+                              DWORD timeoutMs = kWaitMs);
+// Names in a folder (files and folders, without "." and ".."), sorted.
+std::vector<std::wstring> FolderNames(const std::wstring& folder);
+
+// Asks the system on a thread of its own, every `intervalMs`, whether a window is hung
+// (IsHungAppWindow), from Watch until Stop or destruction.
+class HungWatch {
+public:
+    explicit HungWatch(DWORD intervalMs = 100);
+    ~HungWatch();
+    HungWatch(const HungWatch&) = delete;
+    HungWatch& operator=(const HungWatch&) = delete;
+
+    void Watch(HWND window);  // starts the thread on the first call; later calls switch windows
+    void Stop();
+    long Polls() const { return polls_; }
+    long HungPolls() const { return hung_; }
+
+private:
+    static DWORD WINAPI Run(void* self);
+
+    DWORD intervalMs_;
+    HANDLE stop_ = nullptr;
+    HANDLE thread_ = nullptr;
+    HWND volatile window_ = nullptr;
+    volatile long polls_ = 0;
+    volatile long hung_ = 0;
+};
+
 // ---- Message boxes ----------------------------------------------------------------
 
 enum class MessageIcon { None, Exclamation, Information, Question, Error };
