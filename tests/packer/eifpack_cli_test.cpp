@@ -92,7 +92,7 @@ TEST(EifpackPack, ErrorsStopPackUnlessForcedWarningsDoNot) {
     EifpackRun run = RunTool({"pack", "--public-key", key, scratch / "no-end.txt", out});
     EXPECT_EQ(run.code, 1);
     EXPECT_FALSE(FileExists(out));
-    EXPECT_TRUE(Contains(run.err, scratch / "no-end.txt" + ":81: error: no key [End]")) << run.err;
+    EXPECT_TRUE(Contains(run.err, scratch / "no-end.txt" + ":82: error: no key [End]")) << run.err;
     EXPECT_TRUE(Contains(run.err, "nothing written (--force packs it anyway)")) << run.err;
 
     // An empty text is an error too.
