@@ -97,7 +97,7 @@ TEST_F(SignedPackageTest, GoodPackageInstalls) {
     EXPECT_NE(SendMessageW(Control(dialog, IDC_SCREENSHOT), STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
     ExpectMessageBox(setup.Id(), dialog, {lines[kOfferReaderDownload], kVersionedTitle}, IDNO);
     ExpectMessageBox(setup.Id(), dialog, {lines[kCompleted], kVersionedTitle}, IDOK);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 0u);
 
     EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
     for (const wchar_t* name : {L"Setup.exe", L"Setup.sig", L"Setup.eif", L"ExampleViewer.exe",
@@ -139,7 +139,7 @@ TEST_F(SignedPackageTest, PackagesRefusedAtStart) {
         Start(setup, copy);
         ASSERT_NE(ExpectMessageBox(setup.Id(), nullptr, {kDescriptionFailure, kAppCaption}),
                   nullptr);
-        EXPECT_EQ(ExitCode(setup), 1u);
+        EXPECT_EQ(ExitCode(setup), 10u);  // the description cannot be read
         EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kSettingsKey));
         ExpectNothingInstalled();
     }
@@ -155,7 +155,7 @@ TEST_F(SignedPackageTest, ChangedLanguageFileCannotBeRead) {
     Start(setup, copy);
     ASSERT_NE(ExpectMessageBox(setup.Id(), nullptr, {kLanguageFailure}), nullptr);
     ASSERT_NE(ExpectMessageBox(setup.Id(), nullptr, {kLanguageFailure}), nullptr);
-    EXPECT_EQ(ExitCode(setup), 1u);
+    EXPECT_EQ(ExitCode(setup), 11u);  // no language file could be loaded
     ExpectNothingInstalled();
 }
 
@@ -211,7 +211,7 @@ TEST_F(SignedPackageTest, InstallStopsAtAFileThatDoesNotMatch) {
                           kVersionedTitle,
                           MessageIcon::Exclamation,
                           {IDOK}});
-        EXPECT_EQ(ExitCode(setup), 1u);
+        EXPECT_EQ(ExitCode(setup), kCopyStopped);  // the line that stopped the install
         ExpectNothingInstalled();
         // The program's own setting, written at every start, is all there is.
         EXPECT_EQ(RememberedLanguage(), L"English");

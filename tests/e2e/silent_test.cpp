@@ -117,7 +117,7 @@ protected:
                            bool desktopIcons) const {
         EXPECT_EQ(FolderNames(folder),
                   (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif",
-                                             L"Setup.exe", L"Text - English.csv",
+                                             L"Setup.exe", L"Setup.sig", L"Text - English.csv",
                                              L"Text - German.csv", L"screenshot.bmp"}));
         std::string copied, original;
         EXPECT_TRUE(ReadBytes(Join(folder, L"ExampleViewer.exe"), copied) &&
