@@ -150,16 +150,17 @@ void Removal::RemoveEntry(const UninstallEntry& entry) {
 
 // The desktop shortcut is looked for whatever the user chose at installation; a missing
 // one counts as deleted.
-// The desktop shortcut is looked for whatever the user chose at installation; a missing
-// one counts as deleted.
+// An unknown desktop or Start menu folder is skipped quietly, as the install skips it:
+// no shortcut can have been made there, and an empty folder would name the root of the
+// current drive.
 void Removal::RemoveShortcuts(const UninstallEntry& entry) {
     ui_.BeginStep(L"remove shortcuts " + entry.desktopName);
-    if (entry.onDesktop &&
+    if (entry.onDesktop && !folders_.desktop.empty() &&
         !DeleteInside(folders_.desktop, entry.desktopName + L".lnk")) {
         Warn(lines::kDesktopShortcutNotDeleted);
     }
-    if (!DeleteInside(folders_.startMenu,
-                      title_ + L"\\" + entry.startMenuName + L".lnk")) {
+    if (!folders_.startMenu.empty() &&
+        !DeleteInside(folders_.startMenu, title_ + L"\\" + entry.startMenuName + L".lnk")) {
         Warn(lines::kStartMenuShortcutNotDeleted);
     }
 }

@@ -238,3 +238,44 @@ TEST_F(ProcedureTest, RemovalRefusesAnUnsafeFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The removal with an unknown desktop and Start menu folder skips their shortcuts
+// quietly, as the install does, and touches nothing at the root of the current drive
+// (where an empty folder would point). The rest of the removal runs as always: the
+// run-down of the bar is paced through the front end, and the end is a notice.
+TEST_F(ProcedureTest, RemovalSkipsShortcutsOfUnknownFolders) {
+    const std::wstring temp = test_support::Join(test_support::TempFolder(), L"procedure-temp");
+    test_support::RemoveFolderTree(temp);
+    ASSERT_TRUE(test_support::CreateFolderTree(temp));
+    ASSERT_TRUE(test_support::CreateFolderTree(folder_));
+    ASSERT_TRUE(test_support::WriteBytes(test_support::Join(folder_, L"App.exe"), "app"));
+    // Where "<empty folder>\Procedure App.lnk" would point.
+    const std::wstring atRoot = L"\\Procedure App.lnk";
+    ASSERT_TRUE(test_support::WriteBytes(atRoot, "planted"));
+
+    std::wstring text = Description(folder_, L"REG_SZ");
+    text.insert(text.find(L"[End]"), L"[Application files]\nApp.exe:+Procedure App\n");
+    UninstallInputs inputs;
+    ASSERT_TRUE(inputs.description.LoadText(text));
+    inputs.language = NumberedLines();
+    inputs.folders.temp = temp;
+    inputs.fromTemp = true;
+    inputs.installFolder = folder_;
+    RecordingUi ui;
+    const ProcedureOutcome outcome = RunUninstall(std::move(inputs), ui);
+
+    EXPECT_EQ(outcome.endCode, EndCode::UninstallDone);
+    EXPECT_EQ(outcome.firstFailureLine, 0u);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].line, line::kRemoved);
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::Notice);
+    EXPECT_EQ(ui.pacedMs, 20u * 250u);
+    EXPECT_FALSE(test_support::FolderExists(folder_));
+    EXPECT_TRUE(test_support::FileExists(atRoot));
+    DeleteFileW(atRoot.c_str());
+    test_support::RemoveFolderTree(temp);
+}
+
+}  // namespace
