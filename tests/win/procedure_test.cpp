@@ -251,7 +251,11 @@ TEST_F(ProcedureTest, RemovalSkipsShortcutsOfUnknownFolders) {
     ASSERT_TRUE(test_support::CreateFolderTree(temp));
     ASSERT_TRUE(test_support::CreateFolderTree(folder_));
     ASSERT_TRUE(test_support::WriteBytes(test_support::Join(folder_, L"App.exe"), "app"));
-    // Where "<empty folder>\Procedure App.lnk" would point.
+    // Where "<empty folder>\Procedure App.lnk" would point: the root of the current
+    // drive, here the drive of the temporary folder.
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(temp.c_str()));
     const std::wstring atRoot = L"\\Procedure App.lnk";
     ASSERT_TRUE(test_support::WriteBytes(atRoot, "planted"));
 
@@ -275,6 +279,7 @@ TEST_F(ProcedureTest, RemovalSkipsShortcutsOfUnknownFolders) {
     EXPECT_FALSE(test_support::FolderExists(folder_));
     EXPECT_TRUE(test_support::FileExists(atRoot));
     DeleteFileW(atRoot.c_str());
+    SetCurrentDirectoryW(previous);
     test_support::RemoveFolderTree(temp);
 }
 
