@@ -5,6 +5,8 @@
 
 #include "app/setup_app.h"
 #include "app/silent_run.h"
+#include "bundle/bundle_run.h"
+#include "common/program_path.h"
 #include "procedure/exit_codes.h"
 #include "system/process_arguments.h"
 #include "system/silent_options.h"
@@ -27,6 +29,12 @@ void RestrictDllSearch() {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     try {
         RestrictDllSearch();
+
+        // A bundle runs from its extracted package, removed again when the run ends; a
+        // damaged one leaves no folder, and both modes end with the description message.
+        BundleFolder bundle;
+        const BundleStart start = bundle.Open();
+        if (start != BundleStart::NotABundle) SetProgramFolder(bundle.Path());
 
         // -silent as an argument of its own: no window at all, the options read from the
         // split arguments. Otherwise the dialog reads the command line as it always did.
