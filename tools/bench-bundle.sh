@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks of the bundle (not part of the tests), each against a baseline measured in
 # the same run; BENCHMARKS.md reports them.
-#   tools/bench-bundle.sh [runs, default 5]
+#   tools/bench-bundle.sh [runs, default 5] [sizes|startup|install: one part only]
 # 1. archive sizes: the example and a text-heavy payload (60 MB of C headers) as the
 #    bundle's archive (tar in xz), stored tar, cabinet (gcab, MSZIP), zstd -19 --long,
 #    and NSIS's solid LZMA data (makensis, SetCompressor /SOLID lzma), with the program
@@ -15,6 +15,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${SETUP_BUILD_DIR:-$root/build}")
 runs="${1:-5}"
+part="${2:-all}"
+want() { [ "$part" = all ] || [ "$part" = "$1" ]; }
 eifpack="$build/native/tools/packer/eifpack"
 package="$build/windows/example-package"
 key="$root/keys/private-key.hex"
@@ -26,7 +28,7 @@ nice -n 19 cmake --build "$build/native" -j2 --target eifpack bundle_bench >/dev
 nice -n 19 cmake --build "$build/windows" -j2 --target bench_driver bundle_bench example_bundle >/dev/null
 
 work="$build/bench-bundle"
-rm -rf "$work" && mkdir -p "$work"
+mkdir -p "$work"
 size() { stat -c %s "$1"; }
 
 # NSIS's installer of a folder: stored or solid LZMA; silent, into /D=.
@@ -48,12 +50,15 @@ nsis_installer() { # folder output compression(lzma|off)
   nice -n 19 makensis -V1 "$work/installer.nsi" >/dev/null
 }
 
+if want sizes; then
+rm -rf "$work/text-package"
 # The example with 60 MB of text beside it: the C headers of this machine, joined in
 # name order into files of 1 MB.
 text="$work/text-package"
 cp -r "$package" "$text"
 mkdir "$text/Headers"
-find /usr/include -type f -name '*.h' | LC_ALL=C sort | xargs cat 2>/dev/null | head -c 62914560 |
+# (head ends the pipe early: no pipefail for it)
+(set +o pipefail; find /usr/include -type f -name '*.h' | LC_ALL=C sort | xargs cat 2>/dev/null | head -c 62914560) |
   split -b 1048576 -d -a 3 --additional-suffix=.h - "$text/Headers/part-"
 
 nsis_installer "" "$work/nsis-empty.exe" lzma
@@ -79,11 +84,14 @@ echo "== Reading the text bundle at start: SHA-256 and unpacking (no writing)"
 echo "native (x86-64):"
 nice -n 19 "$build/native/bench/bundle_bench" "$work/text.exe" "$runs"
 
+fi
+
 # shellcheck source=tools/wine-session.sh
 source "$root/tools/wine-session.sh"
 wine_session_start "$build/wineprefix-bench-bundle"
 run() { nice -n 19 "$root/tools/wine-run.sh" "$@" | tr -d '\r'; }
 windows_path() { winepath -w "$1" 2>/dev/null; }
+if want sizes; then
 echo "i686 under Wine:"
 run "$build/windows/bench/bundle_bench.exe" "$(windows_path "$work/text.exe")" "$runs"
 echo "cabinet.dll (Wine's extrac32) unpacking the text payload's cabinet, wall clock:"
@@ -91,24 +99,31 @@ mkdir -p "$work/cab-out"
 start=$(date +%s.%N)
 nice -n 19 "$root/tools/wine-run.sh" extrac32 /Y /E /L "$(windows_path "$work/cab-out")" "$(windows_path "$work/text.cab")" >/dev/null 2>&1 || true
 echo "  $(echo "$(date +%s.%N) - $start" | bc) s for $(du -sb "$work/cab-out" | cut -f1) bytes"
+rm -rf "$work/cab-out"
+fi
 
+if want startup; then
 echo "== Start-up to the visible dialog: the folder setup, then the bundle of the same package"
 startup() { run "$build/windows/bench/bench_driver.exe" startup "$(windows_path "$1")" "Example Viewer Setup" "$runs"; }
 startup "$package/Setup.exe"
 startup "$build/windows/example-bundle.exe"
+fi
+
+want install || exit 0
 
 echo "== Unattended install of a 200 MB payload: the bundle against NSIS's installer"
 # 20 files of 10 MB: text (headers and documentation) and machine code, in turn.
 payload="$work/payload-package"
-mkdir "$payload"
-cp "$package"/{Setup.exe,"Text - English.csv",screenshot.bmp} "$payload/"
+rm -rf "$payload" && mkdir "$payload"
+cp "$package"/{Setup.exe,ExampleViewer.exe,"Text - English.csv",screenshot.bmp} "$payload/"
 pool="$work/pool"
-{ find /usr/include /usr/share/doc -type f | LC_ALL=C sort | xargs cat 2>/dev/null | head -c 104857600
+(set +o pipefail
+  find /usr/include /usr/share/doc -type f | LC_ALL=C sort | xargs cat 2>/dev/null | head -c 104857600
   find /usr/lib/x86_64-linux-gnu -maxdepth 1 -type f -name '*.so*' | LC_ALL=C sort | xargs cat 2>/dev/null | head -c 104857600
-} >"$pool"
-entries="Setup.exe"$'\n'"Setup.eif"$'\n'"Text - English.csv"$'\n'"screenshot.bmp"
+) >"$pool"
+entries="Setup.exe"$'\n'"ExampleViewer.exe"$'\n'"Setup.eif"$'\n'"Text - English.csv"$'\n'"screenshot.bmp"
 for i in $(seq 0 19); do
-  tail -c +$(( (i % 2) * 104857600 + (i / 2) * 10485760 + 1 )) "$pool" | head -c 10485760 >"$payload/payload-$i.bin"
+  dd if="$pool" of="$payload/payload-$i.bin" bs=1M skip=$(( (i % 2) * 100 + i / 2 )) count=10 status=none
   entries+=$'\n'"payload-$i.bin"
 done
 rm "$pool"
