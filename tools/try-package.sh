@@ -39,7 +39,14 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The package's own names tell the data files apart: a bundle's are read from its archive.
+names="$package"
 if [ -n "$bundle" ]; then
+  eifpack="$build/native/tools/packer/eifpack"
+  [ -x "$eifpack" ] || (cd "$root" && cmake --preset native -B "$build/native" >/dev/null &&
+                        cmake --build "$build/native" --target eifpack >/dev/null)
+  "$eifpack" bundle --extract "$bundle" "$work/bundle-files" >/dev/null
+  names="$work/bundle-files"
   mkdir "$work/bundle"
   cp "$bundle" "$work/bundle/Setup.exe"
   package="$work/bundle"
@@ -147,7 +154,7 @@ snapshot removed
 # Data files stay by design: files under the user's Documents folder whose names are
 # files of the package, and the folders that hold them.
 left_files=$(added before.files removed.files)
-data=$(printf '%s\n' "$left_files" | awk -F'\t' -v pkg="$package" '
+data=$(printf '%s\n' "$left_files" | awk -F'\t' -v pkg="$names" '
   $2 ~ /^C:\\users\\[^\\]+\\Documents\\/ {
     n = split($2, parts, "\\"); name = parts[n]
     if ($1 == "D") { print; next }
