@@ -5,11 +5,9 @@
 
 #include "app/setup_app.h"
 #include "app/silent_run.h"
+#include "app/start_up.h"
 #include "bundle/bundle_run.h"
-#include "common/program_path.h"
 #include "procedure/exit_codes.h"
-#include "system/process_arguments.h"
-#include "system/silent_options.h"
 
 namespace {
 // A setup program often runs from a downloads folder: load system DLLs from System32
@@ -30,23 +28,23 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     try {
         RestrictDllSearch();
 
+        // The command line and the program folder, read once for either front end.
+        StartUp start = ReadStartUp();
         // A bundle runs from its extracted package, removed again when the run ends; a
         // damaged one leaves no folder, and both modes end with the description message.
         BundleFolder bundle;
-        const BundleStart start = bundle.Open();
-        if (start != BundleStart::NotABundle) SetProgramFolder(bundle.Path());
+        if (bundle.Open() != BundleStart::NotABundle) start.programFolder = bundle.Path();
 
         // -silent as an argument of its own: no window at all, the options read from the
         // split arguments. Otherwise the dialog reads the command line as it always did.
-        const std::vector<std::wstring> arguments = GetProcessArguments();
-        if (IsSilentCommandLine(arguments)) return RunSilent(arguments);
+        if (start.silent) return RunSilent(start);
 
         INITCOMMONCONTROLSEX controls = {};
         controls.dwSize = sizeof controls;
         controls.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
         InitCommonControlsEx(&controls);
 
-        SetupApp app;
+        SetupApp app(start);
         app.InitInstance();
         return app.GetExitCode();
     } catch (...) {

@@ -21,11 +21,6 @@ std::wstring GetProgramPath(CutProgramPath cut);
 // with a trailing slash.
 std::wstring GetProgramFolder();
 
-// Windows: from now on GetProgramFolder gives `folder` (with its trailing backslash)
-// instead of the program's own: a bundle's extracted package, or empty text when a
-// damaged bundle leaves no folder to read anything from.
-void SetProgramFolder(const std::wstring& folder);
-
 // The folder of the program's path as the platform reported it, cut after its last
 // backslash. Empty when it cannot be determined: no path, a path cut off at the end of
 // the buffer (`truncated`), or one without a backslash. Nothing may be looked for then,

@@ -13,19 +13,7 @@ std::wstring GetProgramPath(CutProgramPath cut) {
     return std::wstring(path, length <= MAX_PATH ? length : MAX_PATH);
 }
 
-namespace {
-// Set once at start, before anything reads the folder; the run has one thread then.
-bool folderSet = false;
-std::wstring folderSetTo;
-}  // namespace
-
-void SetProgramFolder(const std::wstring& folder) {
-    folderSet = true;
-    folderSetTo = folder;
-}
-
 std::wstring GetProgramFolder() {
-    if (folderSet) return folderSetTo;
     // A path cut at the limit counts as none; no path gives no folder.
     const std::wstring path = GetProgramPath(CutProgramPath::IsNoPath);
     return ProgramFolderOfModulePath(path, false);
