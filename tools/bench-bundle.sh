@@ -123,14 +123,14 @@ pool="$work/pool"
 ) >"$pool"
 entries="Setup.exe"$'\n'"ExampleViewer.exe"$'\n'"Setup.eif"$'\n'"Text - English.csv"$'\n'"screenshot.bmp"
 for i in $(seq 0 19); do
-  dd if="$pool" of="$payload/payload-$i.bin" bs=1M skip=$(( (i % 2) * 100 + i / 2 )) count=10 status=none
+  dd if="$pool" of="$payload/payload-$i.bin" bs=1M skip=$(( (i % 2) * 100 + (i / 2) * 10 )) count=10 status=none
   entries+=$'\n'"payload-$i.bin"
 done
 rm "$pool"
 install_dir='C:\bench-bundle-install'
-awk -v entries="$entries" -v folder="$install_dir" '
+INSTALL_DIR=$install_dir awk -v entries="$entries" '
   /^\[/ { skip = 0 }
-  /^\[Install Folder\]/ { print; print folder; print ""; skip = 1; next }
+  /^\[Install Folder\]/ { print; print ENVIRON["INSTALL_DIR"]; print ""; skip = 1; next }
   /^\[Application files\]/ { print; print entries; print ""; skip = 1; next }
   /^\[Data files\]/ { print; print ""; skip = 1; next }
   !skip { print }' "$root/example/description.txt" >"$work/payload-description.txt"

@@ -12,6 +12,7 @@ packages=(
   wine wine32 xvfb xauth x11-utils imagemagick
   dpkg-dev openssl osslsigncode
   python3-jsonschema python3-yaml
+  nsis gcab zstd  # the bundle's benchmarks (tools/bench-bundle.sh)
 )
 
 missing=()
