@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs everything the build and the tests need on a Debian 12 machine.
+# Installs everything the build and the tests need on a Debian 12 machine; with --bench
+# also what tools/bench.sh needs.
 # Each step is skipped when what it installs is already there.
 set -euo pipefail
 
@@ -13,6 +14,9 @@ packages=(
   dpkg-dev openssl osslsigncode
   python3-jsonschema python3-yaml
 )
+# Only for tools/bench.sh, which asks for them with --bench: the other installers it
+# compares Setup.exe with (makensis, wixl; Wine's own msiexec runs the MSI).
+if [ "${1:-}" = --bench ]; then packages+=(nsis wixl); fi
 
 missing=()
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
