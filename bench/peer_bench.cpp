@@ -50,8 +50,8 @@ double Min(const std::vector<double>& values) {
 
 std::wstring Wide(const std::string& text) {
     if (text.empty()) return L"";
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0);
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
     return wide;
@@ -62,8 +62,8 @@ std::string Narrow(const std::wstring& text) {
     const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
                                            nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &narrow[0],
-                        length, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &narrow[0], length,
+                        nullptr, nullptr);
     return narrow;
 }
 
@@ -139,8 +139,8 @@ bool Run(const std::wstring& commandLine, double& ms) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     const double start = Now();
-    if (!CreateProcessW(nullptr, &buffer[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
+    if (!CreateProcessW(nullptr, &buffer[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
         std::fprintf(stderr, "cannot start %s (error %lu)\n", Narrow(commandLine).c_str(),
                      GetLastError());
         return false;
@@ -200,7 +200,8 @@ void Report(const std::vector<Contender>& contenders, const std::string& referen
         std::printf("%-28s %10.1f %8.1f %7.2f %7.2f | %10.1f %8.1f %7.2f %7.2f\n", c.name.c_str(),
                     install, Min(c.installMs), install / Median(baseline.installMs),
                     Median(ours->installMs) / install, uninstall, Min(c.uninstallMs),
-                    uninstall / Median(baseline.uninstallMs), Median(ours->uninstallMs) / uninstall);
+                    uninstall / Median(baseline.uninstallMs),
+                    Median(ours->uninstallMs) / uninstall);
     }
 }
 
