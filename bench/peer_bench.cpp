@@ -161,10 +161,13 @@ bool Run(const std::wstring& commandLine, double& ms) {
 
 bool RunOnce(Contender& contender) {
     RemoveTree(contender.folder);
-    // An uninstall may take the empty parent folder with it; the floor needs it.
+    // The parent holds another application's folder, as Program Files does, so that an
+    // uninstall meets the parent it meets in practice.
     const size_t slash = contender.folder.rfind(L'\\');
     if (slash != std::wstring::npos) {
-        CreateDirectoryW(contender.folder.substr(0, slash).c_str(), nullptr);
+        const std::wstring parent = contender.folder.substr(0, slash);
+        CreateDirectoryW(parent.c_str(), nullptr);
+        CreateDirectoryW((parent + L"\\Other Application").c_str(), nullptr);
     }
     double ms = 0;
     if (!Run(contender.install, ms)) return false;

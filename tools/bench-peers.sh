@@ -14,6 +14,8 @@
 #                 msiexec /i ... /qn INSTALLDIR=...; msiexec /x ... /qn INSTALLDIR=...
 #                 (Wine's msi finds the installed files only through the folder again)
 # bench/peer_bench.exe runs them in alternating rounds and reports medians.
+# SETUP_BENCH_COMPARE_EXE=<another Setup.exe> adds it as one more contender, with the same
+# package: a change of the program measured in the same run as the program before it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "$1")
@@ -165,6 +167,13 @@ for kind in ${kinds[*]}; do
     printf '%s\t%s\t%s\t%s\t%s\t%s\n' "MSI (wixl, msiexec)" 'C:\bench\msi' "$files" 0 \
       "msiexec /i \"$(zpath "$work/$kind/payload.msi")\" /qn INSTALLDIR=C:\\bench\\msi" \
       "msiexec /x \"$(zpath "$work/$kind/payload.msi")\" /qn INSTALLDIR=C:\\bench\\msi"
+    if [ -n "${SETUP_BENCH_COMPARE_EXE:-}" ]; then
+      rm -rf "$work/$kind/compared" && cp -al "$pkg" "$work/$kind/compared"
+      rm "$work/$kind/compared/Setup.exe" && cp "$SETUP_BENCH_COMPARE_EXE" "$work/$kind/compared/Setup.exe"
+      printf '%s\t%s\t%s\t%s\t%s\t%s\n' "Setup.exe compared" 'C:\bench\setup' "$files" 0 \
+        "\"$(zpath "$work/$kind/compared/Setup.exe")\" -silent" '"C:\bench\setup\Setup.exe" -uninstall -silent'
+    fi
+    # Further contenders (the one-file Setup.exe, for one) add their lines here.
   } >"$work/$kind/plan.txt"
   nice -n 19 "$root/tools/wine-run.sh" "$build/windows/bench/peer_bench.exe" \
     "$(zpath "$work/$kind/plan.txt")" "$runs" "Setup.exe -silent" | tr -d '\r'
