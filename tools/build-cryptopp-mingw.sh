@@ -2,20 +2,31 @@
 # Builds Crypto++ for the Windows program (i686-w64-mingw32, static) from Debian's
 # source package, the way its own cross makefile does by default: x86 assembly on,
 # SSE2 chosen at run time. The result lands in a cache outside the work tree, keyed
-# by version and flags, and is reused when present.
+# by version, flags and the edits below, and is reused when present.
+#
+# Built for size: -Os, and every function and object in a section of its own so that
+# the program's link keeps only what it reaches. The big-number arithmetic of the RSA
+# step (integer.cpp) stays at -O2: it is the time of each block's decryption.
+# Two sources include <iostream> for operator<< alone; its static stream object would
+# pull the whole of the C++ runtime's streams and locales into Setup.exe, so they get
+# <istream> and <ostream> instead (nothing of Crypto++ writes to the standard streams).
 #
 # Prints nothing on reuse; the cache folder is written to stdout with --print-dir.
 set -euo pipefail
 
 CROSS=i686-w64-mingw32
 DEFINES="-DNDEBUG"
-CXXFLAGS_LIB="-O2 -pipe"
+CXXFLAGS_LIB="-Os -pipe -ffunction-sections -fdata-sections"
+CXXFLAGS_HOT="-O2 -pipe -ffunction-sections -fdata-sections"
+HOT_OBJECTS="integer.o"
+IOSTREAM_FREE="asn.cpp integer.cpp"
 CACHE_ROOT="${SETUP_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/varore-setup}"
 
 version=$(dpkg-query -W -f='${Version}' libcrypto++-dev 2>/dev/null || true)
 [ -n "$version" ] || version=$(apt-cache policy libcrypto++-dev 2>/dev/null | sed -n 's/ *Candidate: //p')
 [ -n "$version" ] || { echo "cannot tell the Crypto++ version" >&2; exit 1; }
-key=$(printf '%s|%s|%s|%s' "$version" "$CROSS" "$DEFINES" "$CXXFLAGS_LIB" | sha1sum | cut -c1-12)
+key=$(printf '%s|%s|%s|%s|%s|%s|%s' "$version" "$CROSS" "$DEFINES" "$CXXFLAGS_LIB" "$CXXFLAGS_HOT" \
+        "$HOT_OBJECTS" "$IOSTREAM_FREE" | sha1sum | cut -c1-12)
 dest="$CACHE_ROOT/cryptopp-${version//[^A-Za-z0-9.+-]/_}-$key"
 
 if [ "${1:-}" = "--print-dir" ]; then echo "$dest"; exit 0; fi
@@ -28,10 +39,21 @@ echo "building Crypto++ $version for $CROSS into $dest"
 src=$(find "$work" -maxdepth 1 -type d -name 'libcrypto++-*' | head -n 1)
 [ -n "$src" ] || { echo "apt-get source libcrypto++ gave no source folder" >&2; exit 1; }
 
-make -C "$src" -f GNUmakefile-cross -j"$(nproc)" static \
-  CXX="$CROSS-g++" AR="$CROSS-ar" RANLIB="$CROSS-ranlib" \
-  CPPFLAGS="$DEFINES" CXXFLAGS="$CXXFLAGS_LIB" >"$work/build.log" 2>&1 \
-  || { tail -n 40 "$work/build.log" >&2; exit 1; }
+for file in $IOSTREAM_FREE; do
+  grep -q $'^#include <iostream>\r\\?$' "$src/$file" || { echo "$file: no <iostream> to replace" >&2; exit 1; }
+  sed -i 's/^#include <iostream>\(\r\?\)$/#include <istream>\1\n#include <ostream>\1/' "$src/$file"
+done
+
+build() {  # build <CXXFLAGS> <make targets...>
+  local flags=$1
+  shift
+  make -C "$src" -f GNUmakefile-cross -j"$(nproc)" "$@" \
+    CXX="$CROSS-g++" AR="$CROSS-ar" RANLIB="$CROSS-ranlib" \
+    CPPFLAGS="$DEFINES" CXXFLAGS="$flags" >>"$work/build.log" 2>&1 \
+    || { tail -n 40 "$work/build.log" >&2; exit 1; }
+}
+build "$CXXFLAGS_HOT" $HOT_OBJECTS
+build "$CXXFLAGS_LIB" static
 
 staging="$dest.tmp.$$"
 rm -rf "$staging"
