@@ -6,10 +6,14 @@
 #
 # Built for size: -Os, and every function and object in a section of its own so that
 # the program's link keeps only what it reaches. The big-number arithmetic of the RSA
-# step (integer.cpp) stays at -O2: it is the time of each block's decryption.
-# Two sources include <iostream> for operator<< alone; its static stream object would
-# pull the whole of the C++ runtime's streams and locales into Setup.exe, so they get
-# <istream> and <ostream> instead (nothing of Crypto++ writes to the standard streams).
+# step (integer.cpp) and SHA-256 (sha.cpp, every file of a signed package) stay at -O2:
+# they are the time of each block's decryption and of each file's check.
+# The library's sources include <iostream> for stream operators and file classes only;
+# with GCC 12 each such object carries a static std::ios_base::Init, which pulls the
+# whole of the C++ runtime's standard streams and locales into Setup.exe (about a
+# third of it) and sets them up at every start. They get <istream> and <ostream>
+# instead (the library never writes to the standard streams), and the build checks
+# that no object of the library is left with that initialiser.
 #
 # Prints nothing on reuse; the cache folder is written to stdout with --print-dir.
 set -euo pipefail
@@ -18,8 +22,8 @@ CROSS=i686-w64-mingw32
 DEFINES="-DNDEBUG"
 CXXFLAGS_LIB="-Os -pipe -ffunction-sections -fdata-sections"
 CXXFLAGS_HOT="-O2 -pipe -ffunction-sections -fdata-sections"
-HOT_OBJECTS="integer.o"
-IOSTREAM_FREE="asn.cpp integer.cpp"
+HOT_OBJECTS="integer.o sha.o"
+IOSTREAM_FREE="asn.cpp eccrypto.cpp files.cpp files.h fipstest.cpp gf2n.cpp integer.cpp polynomi.cpp"
 CACHE_ROOT="${SETUP_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/varore-setup}"
 
 version=$(dpkg-query -W -f='${Version}' libcrypto++-dev 2>/dev/null || true)
@@ -54,6 +58,11 @@ build() {  # build <CXXFLAGS> <make targets...>
 }
 build "$CXXFLAGS_HOT" $HOT_OBJECTS
 build "$CXXFLAGS_LIB" static
+if "$CROSS-nm" -A "$src/libcryptopp.a" 2>/dev/null | grep -q ' U __ZNSt8ios_base4InitC1Ev$'; then
+  echo "an object of libcryptopp.a still sets up the standard streams:" >&2
+  "$CROSS-nm" -A "$src/libcryptopp.a" | grep ' U __ZNSt8ios_base4InitC1Ev$' >&2
+  exit 1
+fi
 
 staging="$dest.tmp.$$"
 rm -rf "$staging"

@@ -21,10 +21,13 @@ namespace e2e {
 namespace {
 
 // System DLLs that programs and the system's own DLLs often load after the start.
+// Not shcore.dll: Wine's built-in shlwapi and shell32 forward to it and load it from
+// the program's folder whatever the program asks (the README's security section); a
+// planted one without exports ends any program there before its first line.
 const wchar_t* const kLaterLoaded[] = {
     L"version.dll",  L"dwmapi.dll",   L"uxtheme.dll",   L"cryptbase.dll", L"winmm.dll",
     L"propsys.dll",  L"profapi.dll",  L"userenv.dll",   L"secur32.dll",   L"msimg32.dll",
-    L"shcore.dll",   L"shlwapi.dll",  L"comdlg32.dll",  L"bcrypt.dll",    L"cryptsp.dll",
+    L"shlwapi.dll",  L"comdlg32.dll",  L"bcrypt.dll",    L"cryptsp.dll",
     L"rsaenh.dll",   L"crypt32.dll",  L"wintrust.dll",  L"imm32.dll",     L"oleacc.dll",
     L"setupapi.dll", L"netapi32.dll", L"mpr.dll",       L"iphlpapi.dll",  L"dbghelp.dll",
     L"apphelp.dll",  L"sspicli.dll",  L"urlmon.dll",    L"wininet.dll",   L"windowscodecs.dll",
