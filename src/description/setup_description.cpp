@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <vector>
 
+#include "common/package_files.h"
 #include "common/program_path.h"
 #include "common/text.h"
 #include "description/ansi_text.h"
@@ -16,12 +17,12 @@ bool SetupDescription::Load() {
     // Without the program's folder the name alone would be looked for in the current one.
     const std::wstring folder = GetProgramFolder();
     if (folder.empty()) return false;
-    return LoadFile(folder + L"Setup.eif");
+    return LoadFile(folder + kDescriptionFileName);
 }
 
 bool SetupDescription::Load(const SignedPackage& package) {
     std::vector<unsigned char> file;
-    if (ReadPackageFile(package, GetProgramFolder() + L"Setup.eif", L"Setup.eif",
+    if (ReadPackageFile(package, GetProgramFolder() + kDescriptionFileName, kDescriptionFileName,
                         FileSharing::Exclusive, file) != FileReadResult::Read) {
         return false;
     }

@@ -5,19 +5,18 @@
 #include <map>
 #include <set>
 
+#include "common/package_files.h"
 #include "common/text.h"
 #include "description/description_keys.h"
 #include "description/setup_description.h"
 #include "install/install_rules.h"
+#include "language/remembered_language.h"
 #include "registry/registry_path.h"
 
 namespace {
 
-// The registry value in which the setup remembers the chosen language.
-const wchar_t kLanguageValueFolder[] = L"HKEY_CURRENT_USER\\Software\\Varore's Projects\\";
 const wchar_t kUninstallEntryFolder[] =
     L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-const wchar_t kDescriptionFileName[] = L"Setup.eif";
 
 bool IsSpace(wchar_t c) {
     return std::iswspace(static_cast<wint_t>(c)) != 0;
@@ -463,7 +462,9 @@ private:
         size_t delivered = 0;
         bool languageRemoved = false;
         const std::wstring languageValue =
-            kLanguageValueFolder + description_.GetValue(kKeyLanguageRegKey, 0);
+            // The registry value in which the setup remembers the chosen language.
+            std::wstring(kRememberedLanguageKey) + L"\\" +
+            description_.GetValue(kKeyLanguageRegKey, 0);
         for (bool more = description_.GetFirstRegistryValueToUninstall(value); more;
              more = description_.GetNextRegistryValueToUninstall(value)) {
             const int line = ItemLine(key, delivered++);
