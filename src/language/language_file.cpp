@@ -171,6 +171,7 @@ std::wstring FormatLanguageLine(const std::wstring& format, const std::wstring& 
 
 size_t CountLanguageLineArguments(const std::wstring& format) {
     size_t count = 0;
-    WalkLanguageFormat(format, [](wchar_t) {}, [&] { ++count; });
+    WalkLanguageFormat(
+        format, [](wchar_t) {}, [&] { ++count; });
     return count;
 }

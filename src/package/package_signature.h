@@ -7,7 +7,8 @@
 //
 // Names are relative to the package folder, in UTF-8, with "/" between folder levels;
 // no empty level, none beginning with a space or ending with a space or a dot (so no
-// "." or ".."), no drive or leading "/", no backslash or control character. Portable (Crypto++); every Crypto++ exception is caught in here.
+// "." or ".."), no drive or leading "/", no backslash or control character. Portable (Crypto++);
+// every Crypto++ exception is caught in here.
 #pragma once
 
 #include <cstddef>

@@ -64,8 +64,7 @@ public:
         }
         if (hasFolder_) {
             options_.folder = WithoutTrailingBackslashes(folder_);
-            if (!IsInstallationFolder(options_.folder))
-                return SilentOptionsStatus::FolderNotUsable;
+            if (!IsInstallationFolder(options_.folder)) return SilentOptionsStatus::FolderNotUsable;
         }
         if (hasLog_ && !IsUsableLogPath(options_.logPath)) {
             return SilentOptionsStatus::LogPathNotUsable;

@@ -63,8 +63,7 @@ TEST(LanguageFile, ParsesTheFileFormat) {
         {"empty line", L"0;A\r\n\r\n2;C\r\n", true, {L"A", L"", L"C"}, 0},
         {"number and line feed only", L"0;A\r\n1\n2;B\r\n", true, {L"A", L"2"}, 0},
         // With line feeds alone a blank line ends a number field: the next line is its text.
-        {"blank line with line feed only", L"0;A\n\n2;B\n3;C\n", true, {L"A", L"2", L"", L"C"},
-         0},
+        {"blank line with line feed only", L"0;A\n\n2;B\n3;C\n", true, {L"A", L"2", L"", L"C"}, 0},
         {"carriage returns only", L"0;A\r1;B\r2;C\r", true, {L"A"}, 0},
         {"last line without break", L"0;A\r\n1;B", true, {L"A"}, 0},
         {"number field without separator", L"0;A\r\n17", true, {L"A"}, 0},

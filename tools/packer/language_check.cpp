@@ -82,8 +82,7 @@ private:
     }
 
     void OnNumberField(const LanguageNumberField& field) override {
-        const uint64_t target =
-            field.kind == LanguageNumber::Ahead ? field.number : field.expected;
+        const uint64_t target = field.kind == LanguageNumber::Ahead ? field.number : field.expected;
         if (field.kind != LanguageNumber::TooFarAhead && field.endedByLineFeed) {
             // The next line is eaten as this one's text; the line after it is read afresh.
             Add(field.fileLine, Severity::Error,

@@ -20,7 +20,9 @@ public:
         : folder_(folder), errors_(errors) {}
 
     // `entry` as the description names it (backslashes), relative to the folder.
-    void AddEntry(const std::wstring& entry) { AddName(SignedNameOfEntry(entry), WideToUtf8(entry)); }
+    void AddEntry(const std::wstring& entry) {
+        AddName(SignedNameOfEntry(entry), WideToUtf8(entry));
+    }
 
     void AddFolderEntry(const std::wstring& entry) {
         const std::string name = SignedNameOfEntry(entry);
