@@ -21,8 +21,11 @@ bool SetupDescription::Load() {
 }
 
 bool SetupDescription::Load(const SignedPackage& package) {
+    // Without the program's folder the name alone would be looked for in the current one.
+    const std::wstring folder = GetProgramFolder();
+    if (folder.empty()) return false;
     std::vector<unsigned char> file;
-    if (ReadPackageFile(package, GetProgramFolder() + kDescriptionFileName, kDescriptionFileName,
+    if (ReadPackageFile(package, folder + kDescriptionFileName, kDescriptionFileName,
                         FileSharing::Exclusive, file) != FileReadResult::Read) {
         return false;
     }
