@@ -20,9 +20,8 @@ bool SetupDescription::Load() {
     return LoadFile(folder + kDescriptionFileName);
 }
 
-bool SetupDescription::Load(const SignedPackage& package) {
+bool SetupDescription::Load(const std::wstring& folder, const SignedPackage& package) {
     // Without the program's folder the name alone would be looked for in the current one.
-    const std::wstring folder = GetProgramFolder();
     if (folder.empty()) return false;
     std::vector<unsigned char> file;
     if (ReadPackageFile(package, folder + kDescriptionFileName, kDescriptionFileName,
@@ -117,13 +116,13 @@ void SetupDescription::StripComments() {
 ExpansionOutcome SetupDescription::ExpandPlaceholders() {
     const FolderLookup folders = [this](const std::wstring& name, std::wstring& folder) {
         if (name == kFolderProgramFiles) {
-            folder = GetProgramFilesFolder();
+            folder = folders_.programFiles;
         } else if (name == kFolderTemp) {
-            folder = GetTempFolder();
+            folder = folders_.temp;
         } else if (name == kFolderDesktop) {
-            folder = GetDesktopFolder();
+            folder = folders_.desktop;
         } else if (name == kFolderStartMenu) {
-            folder = GetStartMenuFolder();
+            folder = folders_.startMenu;
         } else {
             return false;
         }
