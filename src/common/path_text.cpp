@@ -53,6 +53,10 @@ std::wstring ParentFolder(std::wstring folder) {
     return parent;
 }
 
+std::wstring WithTrailingBackslash(const std::wstring& folder) {
+    return !folder.empty() && folder.back() == L'\\' ? folder : folder + L'\\';
+}
+
 std::wstring WithoutTrailingBackslashes(std::wstring path) {
     while (!path.empty() && path.back() == L'\\') path.pop_back();
     return path;
@@ -66,6 +70,10 @@ bool IsPlainPathLevel(const std::wstring& level) {
             return false;
     }
     return true;
+}
+
+bool IsNameInsideFolder(const std::wstring& name) {
+    return LevelsArePlain(name, 0, 1);
 }
 
 bool IsInstallationFolder(const std::wstring& folder) {

@@ -30,6 +30,8 @@ std::wstring FolderOfPath(const std::wstring& path);
 // current folder rather than a parent.
 std::wstring ParentFolder(std::wstring folder);
 
+// folder with a backslash at its end (added only when missing).
+std::wstring WithTrailingBackslash(const std::wstring& folder);
 // path without any backslash at its end.
 std::wstring WithoutTrailingBackslashes(std::wstring path);
 
@@ -37,6 +39,10 @@ std::wstring WithoutTrailingBackslashes(std::wstring path);
 // control character and none of " * / : < > ? \ |, and no dot or blank at its end (Windows
 // drops those, so "App." would name "App", and ".." the parent).
 bool IsPlainPathLevel(const std::wstring& level);
+
+// A relative name that stays inside the folder it is joined to: plain levels between
+// single backslashes, so no drive, no root and no way up.
+bool IsNameInsideFolder(const std::wstring& name);
 
 // A folder that the setup may install into and remove again: a drive letter, ":\" and at
 // least one level ("C:\App"), or a share and at least one level below it

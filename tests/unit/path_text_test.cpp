@@ -27,6 +27,8 @@ TEST(PathText, JoinsAndCutsAtBackslashes) {
     EXPECT_EQ(FolderOfPath(L"Setup.exe"), L"");  // never the root of the current drive
     EXPECT_EQ(FolderOfPath(L""), L"");
 
+    EXPECT_EQ(WithTrailingBackslash(L"C:\\Temp"), L"C:\\Temp\\");
+    EXPECT_EQ(WithTrailingBackslash(L"C:\\Temp\\"), L"C:\\Temp\\");
     EXPECT_EQ(WithoutTrailingBackslashes(L"C:\\App\\\\"), L"C:\\App");
     EXPECT_EQ(WithoutTrailingBackslashes(L"\\"), L"");
 }
@@ -76,6 +78,35 @@ TEST(PathText, PlainLevelsAreNamesWindowsKeepsAsWritten) {
     }
     for (const wchar_t c : std::wstring(L"\"*<>?|")) {
         EXPECT_FALSE(IsPlainPathLevel(std::wstring(L"a") + c + L"b")) << static_cast<int>(c);
+    }
+}
+
+// What the uninstall deletes by name, from the description or its own: never outside.
+TEST(PathText, NamesMustStayInsideTheirFolder) {
+    const std::pair<const wchar_t*, bool> cases[] = {
+        {L"Setup.exe", true},
+        {L"Text - English.csv", true},
+        {L"Samples\\Sample 1.txt", true},
+        {L"Example Viewer V1.0.3\\Uninstall Example Viewer.lnk", true},
+        {L"Name.", false},  // the install's copy is "Name": the same rule on both sides
+        {L"", false},
+        {L"..", false},
+        {L"..\\..\\Windows\\win.ini", false},
+        {L"Samples\\..\\..\\boot.ini", false},
+        {L"Samples/../x", false},
+        {L". . .", false},
+        {L"...", false},
+        {L"\\Windows\\win.ini", false},
+        {L"/etc", false},
+        {L"C:\\Windows\\win.ini", false},
+        {L"C:win.ini", false},
+        {L"*.*", false},
+        {L"Samples\\", false},
+        {L"Samples\\\\x", false},
+        {L"a\tb", false},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(IsNameInsideFolder(name), expected) << WideToUtf8(name);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "common/package_files.h"
+#include "common/path_text.h"
 #include "common/text.h"
 #include "description/description_keys.h"
 #include "description/setup_description.h"
@@ -487,6 +488,14 @@ private:
         }
     }
 
+    // The name the uninstall deletes for an application entry: without its "-" mark and
+    // a folder's backslash.
+    static std::wstring RemovedName(const InstallEntry& entry) {
+        std::wstring name = entry.removalOnly ? entry.path.substr(1) : entry.path;
+        if (!name.empty() && name.back() == L'\\') name.pop_back();
+        return name;
+    }
+
     void CheckFileLists() {
         std::set<std::wstring> entries;
         for (const wchar_t* key : {kKeyApplicationFiles, kKeyDataFiles}) {
@@ -511,6 +520,14 @@ private:
                             " names a file below a folder: the setup copies it to the top of the "
                             "installation folder, and the uninstall then leaves it behind; list "
                             "its folder (\"Folder\\\") instead");
+                } else if (application && !IsNameInsideFolder(RemovedName(entry))) {
+                    // The uninstall deletes only names that stay inside the installation
+                    // folder and that Windows keeps as written.
+                    Add(ItemLine(key, delivered - 1), Severity::Error,
+                        Quote(entry.path) +
+                            " is no plain name inside the installation folder (a drive, a "
+                            "root, \"..\", a character Windows refuses in names, or a dot or "
+                            "blank at the end): the uninstall never removes it");
                 }
             }
             ReportCutList(key, delivered, "this line (blank, or nothing before its \":\")");
