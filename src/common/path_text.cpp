@@ -34,6 +34,10 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
     return folder + L'\\' + name;
 }
 
+std::wstring JoinPathAsWritten(const std::wstring& folder, const std::wstring& name) {
+    return folder + L'\\' + name;
+}
+
 std::wstring LastPathLevel(const std::wstring& path) {
     const size_t slash = path.rfind(L'\\');
     return slash == std::wstring::npos ? path : path.substr(slash + 1);

@@ -18,6 +18,11 @@ bool FitsPlatformPath(const std::wstring& path);
 // folder + name with exactly one backslash between them (none added after a trailing one).
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 
+// folder + "\" + name, always: the install's paths (targets, the uninstall command) keep
+// the description's folder as written, so a folder that ends with a backslash gives two,
+// which Windows reads as one.
+std::wstring JoinPathAsWritten(const std::wstring& folder, const std::wstring& name);
+
 // The last level of a path: the text after its last backslash, or the whole path.
 std::wstring LastPathLevel(const std::wstring& path);
 

@@ -123,7 +123,7 @@ void InstallProcedure::Finish() {
     // itself, and "open" would show the folder instead of starting a program.
     const std::wstring application = in_.description.GetApplicationFilename();
     if (application.empty()) return;
-    const std::wstring program = JoinPath(in_.installFolder, application);
+    const std::wstring program = JoinPathAsWritten(in_.installFolder, application);
     ShellExecuteW(nullptr, L"open", program.c_str(), L"", nullptr, SW_SHOW);  // outcome ignored
 }
 

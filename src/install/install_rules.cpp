@@ -37,5 +37,5 @@ uint32_t ParseDwordData(const std::wstring& data) {
 
 std::wstring BuildUninstallCommand(const std::wstring& installFolder,
                                    const std::wstring& setupFilename) {
-    return L"\"" + JoinPath(installFolder, setupFilename) + L"\" -uninstall";
+    return L"\"" + JoinPathAsWritten(installFolder, setupFilename) + L"\" -uninstall";
 }

@@ -330,7 +330,7 @@ TEST_F(SupportLinksTest, InstallationGoesIntoTheLastChosenFolder) {
         ASSERT_TRUE(WaitUntil([&] { return ControlEnabled(dialog, IDC_INSTALL); }));
 
         Choose(OpenBrowser(setup, dialog), {L"C:"});
-        ExpectFolderFields(dialog, lines[354] + L": ", L"C:\\");
+        ExpectFolderFields(dialog, lines[354] + L": ", Join(L"C:\\", kInstallFolderName));
         Choose(OpenBrowser(setup, dialog), {L"C:", L"links chosen", L"Viewer"});
         ExpectFolderFields(dialog, lines[354] + L": ", chosen);
         const HWND browser = OpenBrowser(setup, dialog);

@@ -91,8 +91,8 @@ TEST(InstallRules, UninstallCommandQuotesTheInstalledProgram) {
     const Case cases[] = {
         {L"C:\\Program Files\\App", L"Setup.exe",
          L"\"C:\\Program Files\\App\\Setup.exe\" -uninstall"},
-        // A folder chosen with its backslash (a drive root) gets no second one.
-        {L"C:\\App\\", L"Setup.exe", L"\"C:\\App\\Setup.exe\" -uninstall"},
+        // The folder as the description writes it: its own backslash stays.
+        {L"C:\\App\\", L"Setup.exe", L"\"C:\\App\\\\Setup.exe\" -uninstall"},
         {L"D:", L"My Setup.exe", L"\"D:\\My Setup.exe\" -uninstall"},
     };
     for (const Case& c : cases) {

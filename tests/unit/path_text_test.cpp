@@ -17,6 +17,9 @@ TEST(PathText, JoinsAndCutsAtBackslashes) {
         {L"", L"a.exe", L"\\a.exe"},
     };
     for (const Case& c : joins) EXPECT_EQ(JoinPath(c.folder, c.name), c.joined) << c.joined;
+    // The install's own paths keep a folder's backslash as the description writes it.
+    EXPECT_EQ(JoinPathAsWritten(L"C:\\App\\", L"a.exe"), L"C:\\App\\\\a.exe");
+    EXPECT_EQ(JoinPathAsWritten(L"C:\\App", L"a.exe"), L"C:\\App\\a.exe");
 
     EXPECT_EQ(LastPathLevel(L"C:\\App\\Samples"), L"Samples");
     EXPECT_EQ(LastPathLevel(L"Samples"), L"Samples");
