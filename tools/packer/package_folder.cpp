@@ -17,15 +17,21 @@ PathKind KindOf(const std::string& path) {
 
 std::vector<std::string> NamesIn(const std::string& folder) {
     std::vector<std::string> names;
+    ListNames(folder, names);
+    return names;
+}
+
+bool ListNames(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
     DIR* dir = opendir(folder.c_str());
-    if (!dir) return names;
+    if (!dir) return false;
     for (dirent* entry = readdir(dir); entry; entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..") names.push_back(name);
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
-    return names;
+    return true;
 }
 
 std::vector<std::string> TopLevelFiles(const std::string& folder) {

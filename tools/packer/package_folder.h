@@ -10,7 +10,9 @@ enum class PathKind { Missing, File, Folder, Other };
 // What the path names, links followed.
 PathKind KindOf(const std::string& path);
 
-// The names in the folder (not "." and ".."), sorted; none when it cannot be listed.
+// The names in the folder (not "." and ".."), sorted; false when it cannot be listed.
+bool ListNames(const std::string& folder, std::vector<std::string>& names);
+// The same, none when it cannot be listed.
 std::vector<std::string> NamesIn(const std::string& folder);
 
 // The names of the regular files directly in the folder, sorted: the files that the
