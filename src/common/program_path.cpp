@@ -1,6 +1,6 @@
 #include "common/program_path.h"
 
-#include "common/text.h"
+#include "common/path_text.h"
 
 std::wstring ProgramNameFromPath(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
@@ -15,6 +15,5 @@ std::wstring GetProgramName() {
 }
 
 std::wstring ProgramFolderOfModulePath(const std::wstring& path, bool truncated) {
-    if (truncated || path.find(L'\\') == std::wstring::npos) return std::wstring();
-    return FolderOfPath(path);
+    return truncated ? std::wstring() : FolderOfPath(path);
 }

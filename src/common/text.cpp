@@ -26,12 +26,6 @@ bool EndsWith(const std::wstring& text, const std::wstring& suffix) {
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::wstring FolderOfPath(const std::wstring& path) {
-    const size_t lastBackslash = path.rfind(L'\\');
-    if (lastBackslash == std::wstring::npos) return L"\\";
-    return path.substr(0, lastBackslash + 1);
-}
-
 std::wstring Utf8ToWide(const std::string& text) {
     std::wstring out;
     for (size_t i = 0; i < text.size();) {

@@ -16,10 +16,6 @@ std::wstring ToUpperAscii(std::wstring text);
 bool StartsWith(const std::wstring& text, const std::wstring& prefix);
 bool EndsWith(const std::wstring& text, const std::wstring& suffix);
 
-// Folder of a full file path, cut after its last backslash (the backslash stays);
-// a path without a backslash gives a single backslash.
-std::wstring FolderOfPath(const std::wstring& path);
-
 // UTF-8 <-> UTF-16 for the edges of the native tools and tests (file names, console).
 std::wstring Utf8ToWide(const std::string& text);
 std::string WideToUtf8(const std::wstring& text);

@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <vector>
 
+#include "common/package_files.h"
 #include "common/program_path.h"
 #include "common/text.h"
 #include "description/ansi_text.h"
@@ -16,13 +17,14 @@ bool SetupDescription::Load() {
     // Without the program's folder the name alone would be looked for in the current one.
     const std::wstring folder = GetProgramFolder();
     if (folder.empty()) return false;
-    return LoadFile(folder + L"Setup.eif");
+    return LoadFile(folder + kDescriptionFileName);
 }
 
 bool SetupDescription::Load(const std::wstring& folder, const SignedPackage& package) {
+    // Without the program's folder the name alone would be looked for in the current one.
     if (folder.empty()) return false;
     std::vector<unsigned char> file;
-    if (ReadPackageFile(package, folder + L"Setup.eif", L"Setup.eif",
+    if (ReadPackageFile(package, folder + kDescriptionFileName, kDescriptionFileName,
                         FileSharing::Exclusive, file) != FileReadResult::Read) {
         return false;
     }

@@ -1,7 +1,7 @@
 #include "files/file_operations.h"
 
+#include "common/path_text.h"
 #include "common/win_handles.h"
-#include "files/file_operations_paths.h"
 
 namespace {
 

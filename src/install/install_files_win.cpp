@@ -3,6 +3,7 @@
 // paced so that the phase takes about three seconds however few the entries are.
 #include <windows.h>
 
+#include "common/path_text.h"
 #include "files/file_operations.h"
 #include "install/install_procedure.h"
 #include "install/install_rules.h"
@@ -33,7 +34,7 @@ void InstallProcedure::CreateProgramGroup() {
     // An unknown Start menu would put the group at the root of the current drive.
     hasProgramGroup_ = !startMenu.empty();
     if (hasProgramGroup_) {
-        programGroup_ = JoinInstallPath(startMenu, versionedTitle_);
+        programGroup_ = JoinPathAsWritten(startMenu, versionedTitle_);
         ui_.BeginStep(L"create program group " + programGroup_);
         hasProgramGroup_ = CreateFolderPath(programGroup_);
     }
@@ -103,8 +104,7 @@ bool InstallProcedure::CopyDataEntries() {
     // An unknown documents folder leaves the data folder empty, and the copies then fail
     // instead of writing at the root of the current drive.
     const std::wstring dataFolder =
-        documents.empty() ? std::wstring()
-                          : JoinInstallPath(documents, description.GetApplicationTitle());
+        documents.empty() ? std::wstring() : JoinPathAsWritten(documents, description.GetApplicationTitle());
     if (!dataFolder.empty()) {
         ui_.BeginStep(L"create data folder " + dataFolder);
         CreateFolderPath(dataFolder);  // a failure shows in the copies
@@ -129,18 +129,18 @@ bool InstallProcedure::CopyDataEntries() {
 void InstallProcedure::CreateShortcuts(const InstallEntry& entry) {
     // Shortcut failures are not reported: the installed application works without them.
     ui_.BeginStep(L"shortcuts " + entry.desktopName);
-    const std::wstring target = JoinInstallPath(in_.installFolder, entry.sourcePath);
+    const std::wstring target = JoinPathAsWritten(in_.installFolder, entry.sourcePath);
     if (entry.onDesktop && in_.desktopIcons) {
         const std::wstring& desktop = in_.folders.desktop;
         // An unknown desktop would put the shortcut at the root of the current drive.
         if (!desktop.empty()) {
             CreateShortcut(target, L"", publisher_,
-                           JoinInstallPath(desktop, entry.desktopName + kShortcutExtension));
+                           JoinPathAsWritten(desktop, entry.desktopName + kShortcutExtension));
         }
     }
     if (hasProgramGroup_) {
         CreateShortcut(target, entry.uninstallArguments ? kUninstallArgument : L"", publisher_,
-                       JoinInstallPath(programGroup_, entry.startMenuName + kShortcutExtension));
+                       JoinPathAsWritten(programGroup_, entry.startMenuName + kShortcutExtension));
         ui_.PaceDisplay(kStartMenuShortcutWaitMs);
     }
 }

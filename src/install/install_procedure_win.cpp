@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "common/path_text.h"
 #include "common/win_handles.h"
 #include "description/versioned_title.h"
 #include "install/install_rules.h"
@@ -122,7 +123,7 @@ void InstallProcedure::Finish() {
     // itself, and "open" would show the folder instead of starting a program.
     const std::wstring application = in_.description.GetApplicationFilename();
     if (application.empty()) return;
-    const std::wstring program = JoinInstallPath(in_.installFolder, application);
+    const std::wstring program = JoinPathAsWritten(in_.installFolder, application);
     // In its installation folder, as its shortcuts start it: the setup's current folder
     // may be a bundle's extracted package, which goes when the setup ends.
     ShellExecuteW(nullptr, L"open", program.c_str(), L"", in_.installFolder.c_str(),

@@ -2,6 +2,8 @@
 
 #include <cwctype>
 
+#include "common/path_text.h"
+
 bool IsSupportedOperatingSystem(const std::wstring& name) {
     static const wchar_t* const kSupported[] = {
         L"Windows 98",          L"Windows Me",    L"Windows 2k",          L"Windows XP",
@@ -33,11 +35,7 @@ uint32_t ParseDwordData(const std::wstring& data) {
     return static_cast<uint32_t>(static_cast<int32_t>(value));
 }
 
-std::wstring JoinInstallPath(const std::wstring& folder, const std::wstring& name) {
-    return folder + L"\\" + name;
-}
-
 std::wstring BuildUninstallCommand(const std::wstring& installFolder,
                                    const std::wstring& setupFilename) {
-    return L"\"" + JoinInstallPath(installFolder, setupFilename) + L"\" -uninstall";
+    return L"\"" + JoinPathAsWritten(installFolder, setupFilename) + L"\" -uninstall";
 }

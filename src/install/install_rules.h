@@ -21,8 +21,3 @@ uint32_t ParseDwordData(const std::wstring& data);
 // "C:\Program.exe".
 std::wstring BuildUninstallCommand(const std::wstring& installFolder,
                                    const std::wstring& setupFilename);
-
-// folder + "\" + name: a backslash is always inserted, also after one already there.
-// Named apart from the file operations' JoinPath (which adds none after a trailing one):
-// two functions of one name and signature in one program would let the linker pick either.
-std::wstring JoinInstallPath(const std::wstring& folder, const std::wstring& name);

@@ -2,8 +2,8 @@
 
 #include <shlobj.h>
 
+#include "common/path_text.h"
 #include "common/win_handles.h"
-#include "files/file_operations_paths.h"
 
 bool CreateShortcut(const std::wstring& target, const std::wstring& arguments,
                     const std::wstring& description, const std::wstring& shortcutFile) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "common/file_bytes.h"
+#include "common/path_text.h"
 #include "common/win_handles.h"
 #include "language/language_file.h"
 
@@ -17,7 +18,7 @@ LanguageLoadResult LoadLanguageFile(const std::wstring& programFolder, const std
 LanguageLoadResult LoadLanguageFile(const std::wstring& programFolder, const std::wstring& language,
                                     const SignedPackage& package, LanguageTable& table,
                                     uint32_t& missingFrom) {
-    const std::wstring name = L"Text - " + language + L".csv";
+    const std::wstring name = LanguageFileName(language);
     std::vector<unsigned char> bytes;
     const FileReadResult read =
         ReadPackageFile(package, programFolder + name, name, FileSharing::ShareAll, bytes);
@@ -47,9 +48,9 @@ LanguageLoadResult LoadLanguageFile(const std::wstring& programFolder, const std
 
 std::vector<std::wstring> FindLanguageNames(const std::wstring& programFolder) {
     std::vector<std::wstring> names;
-    std::wstring pattern = programFolder;
-    if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
-    pattern += L"Text - *.csv";
+    // Without the program's folder nothing may be looked for (see GetProgramFolder).
+    if (programFolder.empty()) return names;
+    const std::wstring pattern = JoinPath(programFolder, kLanguageFilePattern);
 
     WIN32_FIND_DATAW entry;
     const UniqueFind find = MakeFindHandle(FindFirstFileW(pattern.c_str(), &entry));

@@ -10,6 +10,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "common/text.h"
+
 namespace {
 
 constexpr std::size_t kKeyLength = 32;
@@ -85,6 +87,15 @@ bool IsValidSignedName(const std::string& name) {
         if (end == std::string::npos) return true;
         begin = end + 1;
     }
+}
+
+std::string SignedNameOfEntry(const std::wstring& entry) {
+    std::string name = WideToUtf8(entry);
+    for (char& c : name) {
+        if (c == '\\') c = '/';
+    }
+    while (name.compare(0, 2, "./") == 0) name.erase(0, 2);
+    return name;
 }
 
 bool MakePackageSigningKeys(std::string& privateKeyHex, std::string& publicKeyHex) {

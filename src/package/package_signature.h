@@ -7,14 +7,16 @@
 //
 // Names are relative to the package folder, in UTF-8, with "/" between folder levels;
 // no empty level, none beginning with a space or ending with a space or a dot (so no
-// "." or ".."), no drive or leading "/", no backslash or control character. Portable (Crypto++); every Crypto++ exception is caught in here.
+// "." or ".."), no drive or leading "/", no backslash or control character. Portable (Crypto++);
+// every Crypto++ exception is caught in here.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-inline constexpr char kPackageSignatureFileName[] = "Setup.sig";
+#include "common/package_files.h"
+
 inline constexpr char kPackageSignatureHeader[] = "Varore Setup package signature 1";
 
 struct SignedFile {
@@ -30,6 +32,11 @@ inline std::string Sha256Hex(const std::vector<unsigned char>& bytes) {
 
 // True when the name may stand in a signature line (see above).
 bool IsValidSignedName(const std::string& name);
+
+// The name under which Setup.sig lists a file that the description or the program names
+// relative to the package folder: UTF-8, "/" for each backslash, a leading ".\" or "./"
+// dropped. Letter case is kept; whether the result is a valid name is not checked.
+std::string SignedNameOfEntry(const std::wstring& entry);
 
 // A new Ed25519 pair as 64 lower-case hex digits each (the private key is the 32-byte
 // seed). False when the system's random source failed.

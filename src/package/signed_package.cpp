@@ -26,22 +26,18 @@ SignedPackage::SignedPackage(const std::vector<SignedFile>& files, std::string s
 
 PackageFileCheck SignedPackage::Check(const std::wstring& name,
                                       const std::vector<unsigned char>& bytes) const {
-    std::string utf8;
+    std::string relative;
     try {
-        utf8 = WideToUtf8(name);
+        relative = SignedNameOfEntry(name);
     } catch (const std::bad_alloc&) {
         return PackageFileCheck::NotListed;
     }
     // A listed name never starts at a root, names a drive or leaves the folder.
-    std::string relative = utf8;
-    while (relative.compare(0, 2, ".\\") == 0 || relative.compare(0, 2, "./") == 0) {
-        relative.erase(0, 2);
-    }
     const std::string folded = FoldName(relative);
     if (!IsValidSignedName(folded)) return PackageFileCheck::NotListed;
 
     std::string expected;
-    if (folded == FoldName(kPackageSignatureFileName)) {
+    if (folded == FoldName(WideToUtf8(kPackageSignatureFileName))) {
         expected = signatureFileHash_;
     } else {
         const auto found = hashes_.find(folded);
@@ -67,7 +63,7 @@ PackageLoadResult LoadSignedPackage(const std::wstring& folder, const std::strin
     std::vector<unsigned char> bytes;
     std::wstring path;
     try {
-        path = folder + Utf8ToWide(kPackageSignatureFileName);
+        path = folder + kPackageSignatureFileName;
     } catch (const std::bad_alloc&) {
         return PackageLoadResult::Unreadable;
     }

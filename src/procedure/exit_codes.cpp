@@ -1,6 +1,11 @@
 #include "procedure/exit_codes.h"
 
+#include "language/language_lines.h"
+
 namespace {
+
+// The codes from 320 up are the lines of the messages that end a procedure.
+using namespace language_line;
 
 const ExitCodeRow kTable[] = {
     {kExitSuccess, "installed, or removed completely"},
@@ -15,25 +20,27 @@ const ExitCodeRow kTable[] = {
     {kExitAlreadyRunning, "another copy of this setup is open"},
     {kExitNoDialog, "the dialog could not be created"},
     {kExitSecondPhaseLost, "the removal copy could not be awaited or gave no exit code"},
-    {320, "the application is running; nothing was changed"},
-    {322, "the processor is not supported"},
-    {324, "the system folder is unknown"},
-    {326, "a registry value could not be written"},
-    {327, "a registry value of an unknown type in the description"},
-    {328, "the installation folder cannot be created"},
-    {329, "installed, but the Start menu group could not be created"},
-    {330, "a file or folder could not be copied"},
-    {340, "the setup program's own folder is unknown"},
-    {341, "the temporary folder is unknown"},
-    {342, "the temporary copy cannot be made or started"},
-    {343, "no installation folder to remove"},
-    {344, "removed, but a folder of the application remained"},
-    {345, "removed, but a file of the application remained"},
-    {346, "removed, but a desktop shortcut remained"},
-    {347, "removed, but a Start menu shortcut remained"},
-    {348, "removed, but the installation folder remained"},
-    {350, "removed, but the uninstall registry key remained"},
-    {351, "removed, but a registry value remained"},
+    {ExitCodeOfLine(kApplicationRunning), "the application is running; nothing was changed"},
+    {ExitCodeOfLine(kProcessorNotSupported), "the processor is not supported"},
+    {ExitCodeOfLine(kNoSystemFolder), "the system folder is unknown"},
+    {ExitCodeOfLine(kRegistryWriteFailed), "a registry value could not be written"},
+    {ExitCodeOfLine(kRegistryTypeUnknown),
+     "a registry value of an unknown type in the description"},
+    {ExitCodeOfLine(kInstallFolderFailed), "the installation folder cannot be created"},
+    {ExitCodeOfLine(kProgramGroupFailed),
+     "installed, but the Start menu group could not be created"},
+    {ExitCodeOfLine(kCopyFailed), "a file or folder could not be copied"},
+    {ExitCodeOfLine(kNoSetupFolder), "the setup program's own folder is unknown"},
+    {ExitCodeOfLine(kNoTempFolder), "the temporary folder is unknown"},
+    {ExitCodeOfLine(kHandOverFailed), "the temporary copy cannot be made or started"},
+    {ExitCodeOfLine(kNoInstallFolder), "no installation folder to remove"},
+    {ExitCodeOfLine(kFolderNotDeleted), "removed, but a folder of the application remained"},
+    {ExitCodeOfLine(kFileNotDeleted), "removed, but a file of the application remained"},
+    {ExitCodeOfLine(kDesktopShortcutNotDeleted), "removed, but a desktop shortcut remained"},
+    {ExitCodeOfLine(kStartMenuShortcutNotDeleted), "removed, but a Start menu shortcut remained"},
+    {ExitCodeOfLine(kInstallFolderNotRemoved), "removed, but the installation folder remained"},
+    {ExitCodeOfLine(kUninstallKeyNotDeleted), "removed, but the uninstall registry key remained"},
+    {ExitCodeOfLine(kRegistryValueNotDeleted), "removed, but a registry value remained"},
 };
 
 }  // namespace

@@ -33,7 +33,7 @@ const ExitCodeRow* ExitCodeTable(size_t& count);
 
 // A procedure stopped by the message of this language line, or an uninstall that
 // reported this line first: the line number is the exit code.
-inline int ExitCodeOfLine(size_t line) {
+constexpr int ExitCodeOfLine(size_t line) {
     return static_cast<int>(line);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "common/path_text.h"
 #include "common/text.h"
 
 namespace {
@@ -14,37 +15,9 @@ const std::wstring kUninstall = L"-UNINSTALL";
 const std::wstring kUninstallFromTemp = L"-UNINSTALLFROMTEMP";
 const std::wstring kInstallFolder = L"-INSTALLFOLDER=";
 
-// CreateDirectoryW takes at most 248 characters, the terminating zero included.
-constexpr size_t kMaxCreatedFolderLength = 247;
-
 bool IsForbiddenPathCharacter(wchar_t c) {
     return c < 0x20 || c == L'"' || c == L'<' || c == L'>' || c == L'|' || c == L'?' || c == L'*' ||
            c == L'/';
-}
-
-std::wstring WithoutTrailingBackslashes(std::wstring path) {
-    while (!path.empty() && path.back() == L'\\') path.pop_back();
-    return path;
-}
-
-bool IsAsciiLetter(wchar_t c) {
-    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
-}
-
-// The parts of a path after its root, split at backslashes; false when one is empty,
-// "." or "..", or ends in a blank or a dot (the system would drop those silently and
-// name another folder).
-bool AreUsableFolderNames(const std::wstring& rest) {
-    if (rest.empty()) return false;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = rest.find(L'\\', start);
-        const std::wstring name = rest.substr(start, end == std::wstring::npos ? end : end - start);
-        if (name.empty() || name.back() == L'.' || name.back() == L' ') return false;
-        if (name.find(L':') != std::wstring::npos) return false;
-        if (end == std::wstring::npos) return true;
-        start = end + 1;
-    }
 }
 
 class OptionReader {
@@ -91,8 +64,7 @@ public:
         }
         if (hasFolder_) {
             options_.folder = WithoutTrailingBackslashes(folder_);
-            if (!IsUsableInstallFolder(options_.folder))
-                return SilentOptionsStatus::FolderNotUsable;
+            if (!IsInstallationFolder(options_.folder)) return SilentOptionsStatus::FolderNotUsable;
         }
         if (hasLog_ && !IsUsableLogPath(options_.logPath)) {
             return SilentOptionsStatus::LogPathNotUsable;
@@ -151,26 +123,6 @@ SilentOptions ReadSilentOptions(const std::vector<std::wstring>& arguments) {
     }
     options.status = reader.Finish();
     return options;
-}
-
-bool IsUsableInstallFolder(const std::wstring& folder) {
-    if (folder.size() > kMaxCreatedFolderLength) return false;
-    for (const wchar_t c : folder) {
-        if (IsForbiddenPathCharacter(c)) return false;
-    }
-    if (folder.size() >= 3 && IsAsciiLetter(folder[0]) && folder[1] == L':' && folder[2] == L'\\') {
-        return AreUsableFolderNames(folder.substr(3));
-    }
-    // \\server\share\folder: the share is the root, a folder below it is needed.
-    if (StartsWith(folder, L"\\\\")) {
-        const size_t server = folder.find(L'\\', 2);
-        if (server == std::wstring::npos || server == 2) return false;
-        const size_t share = folder.find(L'\\', server + 1);
-        if (share == std::wstring::npos || share == server + 1) return false;
-        return AreUsableFolderNames(folder.substr(2, share - 2)) &&
-               AreUsableFolderNames(folder.substr(share + 1));
-    }
-    return false;
 }
 
 std::wstring QuoteArgument(const std::wstring& argument) {

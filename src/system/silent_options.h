@@ -16,7 +16,7 @@ enum class SilentMode {
 enum class SilentOptionsStatus {
     Ok,
     BadOption,         // an unknown option, a repeated one, or one that the mode does not take
-    FolderNotUsable,   // -folder= relative, empty, a root, too long or with forbidden characters
+    FolderNotUsable,   // -folder= not an installation folder (IsInstallationFolder)
     LogPathNotUsable,  // -log= empty or with forbidden characters
 };
 
@@ -37,12 +37,6 @@ bool IsSilentCommandLine(const std::vector<std::wstring>& arguments);
 
 // Reads every argument after the program's path. The first problem found is the status.
 SilentOptions ReadSilentOptions(const std::vector<std::wstring>& arguments);
-
-// A folder that an unattended install may create: a drive letter, a colon and a
-// backslash, or a UNC path \\server\share, followed by at least one folder name; no
-// character that a file name cannot hold, no "." or ".." parts, shorter than the
-// 248 characters that a created folder may have.
-bool IsUsableInstallFolder(const std::wstring& folder);
 
 // One argument quoted so that CommandLineToArgvW gives it back unchanged: in double
 // quotes, the backslashes in front of a quote and at the end doubled, inner quotes

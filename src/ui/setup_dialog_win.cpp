@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/path_text.h"
 #include "common/program_path.h"
 #include "common/text.h"
 #include "language/remembered_language.h"
@@ -23,7 +24,7 @@ bool SetupDialog::RunsFromInstalledCopy() const {
     // A path cut at the limit is compared as far as it goes: it cannot be equal then.
     const std::wstring running = GetProgramPath(CutProgramPath::KeepCut);
     const std::wstring installed =
-        description_.GetInstallFolder() + L"\\" + description_.GetSetupFilename();
+        JoinPath(description_.GetInstallFolder(), description_.GetSetupFilename());
     return ToUpperAscii(installed) == ToUpperAscii(running);
 }
 
@@ -43,9 +44,8 @@ bool SetupDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     // reaches the dialog then (a posted click or language change, the close box, another
     // uninstall request) would start a second action in the middle of the first, so it
     // is dropped.
-    if (procedureRunning_ &&
-        (message == WM_COMMAND || message == kUninstallRequestMessage ||
-         (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE))) {
+    if (procedureRunning_ && (message == WM_COMMAND || message == kUninstallRequestMessage ||
+                              (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE))) {
         result = 0;
         return true;
     }

@@ -1,5 +1,7 @@
 #include "ui/support_links.h"
 
+#include "common/path_text.h"
+
 std::wstring BuildWebsiteAddress(const std::wstring& websiteHome) {
     return L"http://" + websiteHome;
 }
@@ -13,4 +15,17 @@ std::wstring BuildSupportMailAddress(const std::wstring& email, const std::wstri
 
 std::wstring BuildChosenFolderLabel(const std::wstring& languageLine) {
     return languageLine + L": ";
+}
+
+bool ChooseInstallFolder(const std::wstring& picked, const std::wstring& configured,
+                         std::wstring& folder) {
+    if (IsInstallationFolder(WithoutTrailingBackslashes(picked))) {
+        folder = picked;
+        return true;
+    }
+    const std::wstring name = LastPathLevel(WithoutTrailingBackslashes(configured));
+    const std::wstring below = JoinPath(picked, name);
+    if (picked.empty() || name.empty() || !IsInstallationFolder(below)) return false;
+    folder = below;
+    return true;
 }

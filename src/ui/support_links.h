@@ -1,5 +1,5 @@
 // Addresses handed to the shell by the website and support e-mail buttons, and the
-// label shown in front of a chosen installation folder. Portable.
+// installation folder chosen in the folder browser with its label. Portable.
 #pragma once
 
 #include <string>
@@ -16,3 +16,12 @@ std::wstring BuildSupportMailAddress(const std::wstring& email, const std::wstri
 
 // Label of IDC_INSTALL_FOLDER_LABEL once a folder has been chosen: the language line and ": ".
 std::wstring BuildChosenFolderLabel(const std::wstring& languageLine);
+
+// The installation folder that a folder picked in the browser gives: the folder as it
+// stands when it is an installation folder (common/path_text.h, the rule that the
+// -folder= option and the uninstall keep too); a drive or share root gets the last level
+// of the configured "Install Folder" ("D:\" -> "D:\Example Viewer"), since the uninstall
+// would never remove an installation at a root. False for anything else, which is not
+// taken.
+bool ChooseInstallFolder(const std::wstring& picked, const std::wstring& configured,
+                         std::wstring& folder);

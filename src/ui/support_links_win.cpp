@@ -72,9 +72,15 @@ void SetupDialog::OnChangeFolder() {
     wchar_t path[MAX_PATH] = {};
     if (!SHGetPathFromIDListW(chosen.get(), path) || path[0] == L'\0') return;
 
-    // Taken as chosen: no application folder appended, a drive root keeps its backslash.
-    chosenFolder_ = path;
-    SetItemText(IDC_INSTALL_FOLDER, path);
+    // A folder that the uninstall could not remove again is not taken; a root gets the
+    // application's folder below it.
+    std::wstring folder;
+    if (!ChooseInstallFolder(path, description_.GetInstallFolder(), folder)) {
+        MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    chosenFolder_ = folder;
+    SetItemText(IDC_INSTALL_FOLDER, folder);
     SetItemText(IDC_INSTALL_FOLDER_LABEL,
                 BuildChosenFolderLabel(LanguageText(language_line::kChosenFolderLabel)));
 }

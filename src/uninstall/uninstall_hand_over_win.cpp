@@ -4,6 +4,8 @@
 
 #include <shellapi.h>
 
+#include "common/package_files.h"
+#include "common/path_text.h"
 #include "common/program_path.h"
 #include "common/win_handles.h"
 #include "language/language_lines.h"
@@ -12,9 +14,6 @@
 #include "uninstall/uninstall_rules.h"
 
 namespace {
-
-constexpr wchar_t kDescriptionFile[] = L"Setup.eif";
-constexpr wchar_t kPackageSignatureName[] = L"Setup.sig";
 
 // Shows the line under the procedure's caption; the phase ends with it.
 ProcedureOutcome Stop(ProcedureUi& ui, const LanguageTable& language, size_t line) {
@@ -37,7 +36,8 @@ ProcedureOutcome Stop(ProcedureUi& ui, const LanguageTable& language, size_t lin
 bool CopyToTemp(const std::wstring& setupFolder, const std::wstring& tempFolder,
                 const std::wstring& name) {
     if (!IsNameInsideFolder(name)) return false;
-    return CopyFileW((setupFolder + name).c_str(), (tempFolder + name).c_str(), FALSE) != FALSE;
+    return CopyFileW(JoinPath(setupFolder, name).c_str(), JoinPath(tempFolder, name).c_str(),
+                     FALSE) != FALSE;
 }
 
 // Starts the copy; with `await`, waits for its end and puts its exit code into the
@@ -74,8 +74,8 @@ ProcedureOutcome RunHandOverPhase(UninstallInputs& inputs, ProcedureUi& ui) {
     ui.BeginStep(L"hand over to the temporary copy");
     // A path cut at the limit could name another folder: it counts as none.
     const std::wstring programPath = GetProgramPath(CutProgramPath::IsNoPath);
-    std::wstring setupFolder;
-    if (programPath.empty() || !SetupFolderOfProgramPath(programPath, setupFolder)) {
+    const std::wstring setupFolder = FolderOfPath(programPath);
+    if (setupFolder.empty()) {
         return Stop(ui, inputs.language, language_line::kNoSetupFolder);
     }
 
@@ -85,13 +85,13 @@ ProcedureOutcome RunHandOverPhase(UninstallInputs& inputs, ProcedureUi& ui) {
 
     const std::wstring setupFilename = description.GetSetupFilename();
     for (const std::wstring& name :
-         {setupFilename, description.GetScreenshotFilename(), std::wstring(kDescriptionFile)}) {
+         {setupFilename, description.GetScreenshotFilename(), std::wstring(kDescriptionFileName)}) {
         if (!CopyToTemp(setupFolder, tempFolder, name)) {
             return Stop(ui, inputs.language, language_line::kHandOverFailed);
         }
     }
     // The copy refuses to start its removal without the signed list of its files.
-    if (inputs.package.IsOn() && !CopyToTemp(setupFolder, tempFolder, kPackageSignatureName)) {
+    if (inputs.package.IsOn() && !CopyToTemp(setupFolder, tempFolder, kPackageSignatureFileName)) {
         return Stop(ui, inputs.language, language_line::kHandOverFailed);
     }
 

@@ -3,6 +3,8 @@
 // the next restart.
 #include <windows.h>
 
+#include "common/package_files.h"
+#include "common/path_text.h"
 #include "common/program_path.h"
 #include "description/versioned_title.h"
 #include "files/file_operations.h"
@@ -14,7 +16,6 @@ namespace {
 
 namespace lines = language_line;
 
-constexpr wchar_t kDescriptionFile[] = L"Setup.eif";
 constexpr DWORD kProgressStepMs = 250;
 
 class Removal {
@@ -46,8 +47,7 @@ private:
     // A failure under the procedure's caption (read as a warning unless told); the
     // removal goes on.
     void Warn(size_t line, MessageTone tone = MessageTone::Warning) {
-        Show(MessageKind::ReportedFailure, tone, line, Line(line),
-             Line(lines::kUninstallCaption));
+        Show(MessageKind::ReportedFailure, tone, line, Line(line), Line(lines::kUninstallCaption));
         NoteFailure(line);
     }
     // The front end's wait, for the retries of the folder removals.
@@ -88,7 +88,7 @@ private:
 ProcedureOutcome Removal::Run() {
     // Every removal happens below this folder, and the folder itself and its parent are
     // removed when empty: a drive, a root or a relative text must never get there.
-    if (folder_.empty() || !IsSafeInstallationFolder(folder_)) {
+    if (folder_.empty() || !IsInstallationFolder(folder_)) {
         Show(MessageKind::Stop, MessageTone::Warning, lines::kNoInstallFolder,
              Line(lines::kNoInstallFolder), Line(lines::kUninstallCaption));
         NoteFailure(lines::kNoInstallFolder);
@@ -112,7 +112,7 @@ ProcedureOutcome Removal::Run() {
     const std::wstring& startMenu = folders_.startMenu;
     if (!startMenu.empty() && IsNameInsideFolder(title_)) {
         RemoveDirectoryW(
-            (startMenu + L"\\" + title_).c_str());  // result ignored: may hold other entries
+            JoinPath(startMenu, title_).c_str());  // result ignored: may hold other entries
     }
 
     // Without the temporary folder the copies cannot be told apart from other files:
@@ -134,7 +134,7 @@ ProcedureOutcome Removal::Run() {
 }
 
 void Removal::RemoveEntry(const UninstallEntry& entry) {
-    const std::wstring path = folder_ + L"\\" + entry.name;
+    const std::wstring path = JoinPath(folder_, entry.name);
     ui_.BeginStep(L"remove " + path);
     if (entry.isFolder) {
         if (!IsNameInsideFolder(entry.name) || !DeleteFolderTree(path, Pause())) {
@@ -160,15 +160,15 @@ void Removal::RemoveShortcuts(const UninstallEntry& entry) {
         Warn(lines::kDesktopShortcutNotDeleted);
     }
     if (!folders_.startMenu.empty() &&
-        !DeleteInside(folders_.startMenu, title_ + L"\\" + entry.startMenuName + L".lnk")) {
+        !DeleteInside(folders_.startMenu, JoinPath(title_, entry.startMenuName + L".lnk"))) {
         Warn(lines::kStartMenuShortcutNotDeleted);
     }
 }
 
 // Results are ignored: a copy left behind harms nobody.
 void Removal::RemoveTemporaryCopies(const std::wstring& tempFolder) {
-    DeleteInside(tempFolder, kDescriptionFile);
-    if (packageSigned_) DeleteInside(tempFolder, L"Setup.sig");
+    DeleteInside(tempFolder, kDescriptionFileName);
+    if (packageSigned_) DeleteInside(tempFolder, kPackageSignatureFileName);
     DeleteInside(tempFolder, description_.GetScreenshotFilename());
     std::wstring path;
     std::wstring shortcut;
@@ -181,7 +181,7 @@ void Removal::RemoveTemporaryCopies(const std::wstring& tempFolder) {
     // restart instead.
     const std::wstring setupFilename = description_.GetSetupFilename();
     if (!IsNameInsideFolder(setupFilename) || DeleteFileInFolder(tempFolder, setupFilename)) return;
-    const std::wstring running = WithTrailingBackslash(tempFolder) + setupFilename;
+    const std::wstring running = JoinPath(tempFolder, setupFilename);
     MoveFileExW(running.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);  // result ignored
 }
 

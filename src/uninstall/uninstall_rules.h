@@ -1,16 +1,10 @@
 // The rules of the uninstall procedure that need no platform: the hand-over to the
 // copy in the temporary folder, the reading of an "Application files" entry for
-// removal, and the guards that keep every removal inside its folder. Portable.
+// removal. The guards that keep every removal inside its folder are the path rules of
+// common/path_text.h. Portable.
 #pragma once
 
 #include <string>
-
-// The folder of the running setup program: its path up to and including the last
-// backslash. False when the path holds no backslash.
-bool SetupFolderOfProgramPath(const std::wstring& programPath, std::wstring& setupFolder);
-
-// folder with a backslash at its end (added only when missing).
-std::wstring WithTrailingBackslash(const std::wstring& folder);
 
 // A language file travels with the copy: the entry name begins with "Text" and ends
 // with ".csv", both compared exactly.
@@ -34,16 +28,3 @@ struct UninstallEntry {
     std::wstring startMenuName;  // "Setup..." becomes "Uninstall..."
 };
 UninstallEntry ReadUninstallEntry(const std::wstring& path, const std::wstring& shortcut);
-
-// True for a name that stays inside the folder it is joined to: not empty, not rooted,
-// no drive, no wildcard or other character that Windows refuses in names, and no level
-// that is empty or made only of dots and blanks ("..", "...", which Windows reads as
-// parent folders or strips).
-bool IsNameInsideFolder(const std::wstring& name);
-
-// True for an installation folder that the second phase may work in: an absolute folder
-// at least one level below a drive root ("C:\App") or below a network share
-// ("\\server\share\App"), every level a name that IsNameInsideFolder accepts. A drive
-// ("C:"), a root, a relative or drive-relative path and device paths ("\\?\", "\\.\")
-// are refused, so that nothing outside an installation is ever removed.
-bool IsSafeInstallationFolder(const std::wstring& folder);

@@ -265,7 +265,7 @@ TEST_F(SupportLinksTest, WebsiteAndEmailButtonsHandTheirAddressesToTheShellUncha
 }
 
 TEST_F(SupportLinksTest,
-       FolderBrowserCancelAndAFolderWithoutPathChangeNothingADriveRootIsShownAsIs) {
+       FolderBrowserCancelAndAFolderWithoutPathChangeNothingADriveRootGetsTheApplicationsFolder) {
     PackageCopy copy(L"links-browser");
     const std::vector<std::wstring> lines = Lines(copy);
     ASSERT_FALSE(lines[354].empty());
@@ -288,9 +288,10 @@ TEST_F(SupportLinksTest,
     EXPECT_TRUE(NoMessageBoxWithin(setup.Id(), dialog, 300));
     ExpectFolderFields(dialog, initialLabel, ProgramFilesFolder());
 
-    // A drive root keeps its backslash.
+    // The uninstall never removes an installation at a drive's root: the application's
+    // folder goes below it.
     Choose(OpenBrowser(setup, dialog), {L"C:"});
-    ExpectFolderFields(dialog, lines[354] + L": ", L"C:\\");
+    ExpectFolderFields(dialog, lines[354] + L": ", Join(L"C:\\", kInstallFolderName));
     EXPECT_TRUE(setup.Running());
 }
 
@@ -329,7 +330,7 @@ TEST_F(SupportLinksTest, InstallationGoesIntoTheLastChosenFolder) {
         ASSERT_TRUE(WaitUntil([&] { return ControlEnabled(dialog, IDC_INSTALL); }));
 
         Choose(OpenBrowser(setup, dialog), {L"C:"});
-        ExpectFolderFields(dialog, lines[354] + L": ", L"C:\\");
+        ExpectFolderFields(dialog, lines[354] + L": ", Join(L"C:\\", kInstallFolderName));
         Choose(OpenBrowser(setup, dialog), {L"C:", L"links chosen", L"Viewer"});
         ExpectFolderFields(dialog, lines[354] + L": ", chosen);
         const HWND browser = OpenBrowser(setup, dialog);

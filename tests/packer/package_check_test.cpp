@@ -51,6 +51,21 @@ TEST(PackageCheck, PackageNotSignedYetIsAWarning) {
     EXPECT_NE(run.out.find(package + ": 0 error(s), 1 warning(s)"), std::string::npos) << run.out;
 }
 
+// A folder entry installs the folder's files: a subfolder in it would silently stay behind.
+TEST(PackageCheck, SubfolderOfAFolderEntryIsAWarning) {
+    ScratchFolder scratch;
+    const std::string package = scratch / "package";
+    ASSERT_TRUE(AssemblePackage(package, ReadText(ExampleFile("description.txt"))));
+    std::filesystem::create_directory(package + "/Samples/More");
+    WriteText(package + "/Samples/More/Sample 3.txt", "three");
+    const EifpackRun run = CheckPackageFolder(package);
+    EXPECT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find(package + "/Setup.eif:61: warning: the folder \"Samples\" holds "
+                                     "\"More\", which the setup does not install"),
+              std::string::npos)
+        << run.out;
+}
+
 TEST(PackageCheck, BrokenCopiesAreNamed) {
     namespace fs = std::filesystem;
     struct BrokenCase {

@@ -140,10 +140,15 @@ TEST(DescriptionCheck, EachMistakeIsReportedOnItsLineWithItsKind) {
         {23, "Other.exe", 22, E, "\"Viewer.exe\" is not among the [Application files]", 1},
         // A file below a folder would be copied to the top and left by the uninstall; a
         // folder entry, a "-" entry (only removed) and a data file are taken as listed.
-        {25, "shot.bmp\nDocs\\Manual.pdf", 26, E, "\"Docs\\Manual.pdf\" names a file below a folder", 1},
+        {25, "shot.bmp\nDocs\\Manual.pdf", 26, E,
+         "\"Docs\\Manual.pdf\" names a file below a folder", 1},
         {25, "shot.bmp\nDocs/Manual.pdf", 26, E, "names a file below a folder", 1},
         {25, "shot.bmp\nDocs\\\n-Old\\Old.dll", 0, E, "", 0},
         {32, "Notes\\Data.txt", 0, E, "", 0},
+        // What the uninstall would refuse to delete: a way up, a root, a name Windows cuts.
+        {25, "shot.bmp\n..\\", 26, E, "\"..\\\" is no plain name inside the installation", 1},
+        {25, "shot.bmp\n-\\Windows\\Old.ini", 26, E, "the uninstall never removes it", 1},
+        {25, "shot.bmp\nReadme.", 26, E, "the uninstall never removes it", 1},
         {8, "Varore\n[E-mail]\nsupport", 9, W, "holds no \"@\"", 1},
     };
     for (const MistakeCase& c : cases) {

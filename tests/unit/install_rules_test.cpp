@@ -80,8 +80,6 @@ TEST(InstallRules, EntriesCarryTheirMarks) {
     const InstallEntry setupLower = ReadInstallEntry(L"a.exe", L"setup a", true);
     EXPECT_EQ(setupLower.startMenuName, L"setup a") << "the Setup name change is case-sensitive";
     EXPECT_FALSE(setupLower.uninstallArguments);
-
-    EXPECT_EQ(JoinInstallPath(L"C:\\App\\", L"a.exe"), L"C:\\App\\\\a.exe");
 }
 
 TEST(InstallRules, UninstallCommandQuotesTheInstalledProgram) {
@@ -93,6 +91,7 @@ TEST(InstallRules, UninstallCommandQuotesTheInstalledProgram) {
     const Case cases[] = {
         {L"C:\\Program Files\\App", L"Setup.exe",
          L"\"C:\\Program Files\\App\\Setup.exe\" -uninstall"},
+        // The folder as the description writes it: its own backslash stays.
         {L"C:\\App\\", L"Setup.exe", L"\"C:\\App\\\\Setup.exe\" -uninstall"},
         {L"D:", L"My Setup.exe", L"\"D:\\My Setup.exe\" -uninstall"},
     };

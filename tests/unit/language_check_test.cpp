@@ -86,26 +86,37 @@ TEST(LanguageCheck, DamageIsNamedOnItsLine) {
          "moves with it",
          1},
         {300, "\r\n", 301, E, "no line number: this text becomes line 300", 1},
+        // A blank line with a line feed alone: the next line is eaten as its text, and
+        // the numbers after it are in place again.
+        {300, "\n", 301, E, "no \";\" after the number: the line end ends the number field", 1},
+        {300, "300\r\n", 301, E, "", 0},  // a number alone before CR LF: an empty text
+        {300, "300\n", 301, E, "becomes the text of line 300", 1},
         // A gap is filled with empty texts: the first used line in it is named at the jump,
         // and the next line's number goes back.
         {200, "250;Jump\r\n", 201, E, "line 249 (caption of the e-mail button", 2},
         {200, "250;Jump\r\n", 202, E, "number 201 repeats or goes back", 2},
         {200, "301;Jump\r\n", 201, E, "number 301 lies more than 100 above the expected 200", 1},
         {320, "320;%s is running, %s\r\n", 321, E, "line 320 (", 1},
-        {320, "320;%s is running, %s\r\n", 321, E, "must hold exactly one %s; it holds 2", 1},
+        {320, "320;%s is running, %s\r\n", 321, E,
+         "must hold exactly one %s; it holds 2 (only the first is filled)", 1},
+        {320, "320;%%%s is running\r\n", 321, E, "", 0},  // "%%" and then the one "%s"
         {332, "332;Install the reader now?\r\n", 333, E, "it holds 0", 1},
         {334, "334;100%%s done\r\n", 335, E, "line 334", 1},
         {356, "356;\r\n", 357, E, "line 356 (caption of the Install button", 1},
         {249, "249;E-mail; support\r\n", 250, W, "the rest of the line is not shown", 1},
         {10, "10;A\rB\r\n", 11, E, "a carriage return without a line feed", 1},
+        // Windows-1252's euro sign in a one-byte file is a control character to the setup.
+        {10, "10;Price \x80 5\r\n", 11, W, "a byte from 0x80 to 0x9F", 1},
     };
     for (const DamageCase& c : cases) {
         std::vector<std::string> lines = EnglishLines();
         ASSERT_EQ(lines.size(), 371u);
         lines[c.number] = c.text;
         const std::vector<Finding> findings = CheckLanguageFile(Join(lines));
-        EXPECT_TRUE(Has(findings, c.reportedLine, c.severity, c.fragment))
-            << c.text << Describe(findings);
+        if (c.findings > 0) {
+            EXPECT_TRUE(Has(findings, c.reportedLine, c.severity, c.fragment))
+                << c.text << Describe(findings);
+        }
         EXPECT_EQ(findings.size(), c.findings) << c.text << Describe(findings);
     }
 }

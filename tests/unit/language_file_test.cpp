@@ -62,6 +62,8 @@ TEST(LanguageFile, ParsesTheFileFormat) {
         {"quotes stay", L"0;\"Quoted\"\r\n", true, {L"\"Quoted\""}, 0},
         {"empty line", L"0;A\r\n\r\n2;C\r\n", true, {L"A", L"", L"C"}, 0},
         {"number and line feed only", L"0;A\r\n1\n2;B\r\n", true, {L"A", L"2"}, 0},
+        // With line feeds alone a blank line ends a number field: the next line is its text.
+        {"blank line with line feed only", L"0;A\n\n2;B\n3;C\n", true, {L"A", L"2", L"", L"C"}, 0},
         {"carriage returns only", L"0;A\r1;B\r2;C\r", true, {L"A"}, 0},
         {"last line without break", L"0;A\r\n1;B", true, {L"A"}, 0},
         {"number field without separator", L"0;A\r\n17", true, {L"A"}, 0},
@@ -167,6 +169,12 @@ TEST(LanguageFile, FormatFillsOneTextArgumentAndShowsEverythingElse) {
     for (const auto& [format, shown] : cases) {
         EXPECT_EQ(FormatLanguageLine(format, arg), shown) << std::wstring(format).size();
     }
+    // What the packer's check counts is what the filling sees.
+    const std::pair<const wchar_t*, size_t> counted[] = {
+        {L"%s", 1}, {L"%s and %s", 2}, {L"100%%s", 0}, {L"%%%s", 1}, {L"%d", 0}, {L"", 0},
+    };
+    for (const auto& [format, count] : counted)
+        EXPECT_EQ(CountLanguageLineArguments(format), count) << std::wstring(format).size();
     // The argument is never read as a format itself.
     EXPECT_EQ(FormatLanguageLine(L"[%s]", L"%s%n%d"), L"[%s%n%d]");
 }

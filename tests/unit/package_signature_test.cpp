@@ -150,6 +150,18 @@ TEST(PackageSignatureTest, NamesThatCannotBeSignedAreRefused) {
     EXPECT_TRUE(WritePackageSignature({}, keys.privateHex, text));  // an empty package is a list
 }
 
+// The packer signs and the program checks a description's entry under this one name.
+TEST(PackageSignatureTest, EntriesBecomeSignedNames) {
+    const std::pair<const wchar_t*, const char*> cases[] = {
+        {L"Samples\\Sample 1.txt", "Samples/Sample 1.txt"},
+        {L".\\.\\Setup.eif", "Setup.eif"},
+        {L"./Setup.sig", "Setup.sig"},
+        {L"Text - \u00c4.csv", "Text - \xC3\x84.csv"},
+        {L"C:\\x", "C:/x"},  // converted only: IsValidSignedName refuses it
+    };
+    for (const auto& [entry, name] : cases) EXPECT_EQ(SignedNameOfEntry(entry), name) << name;
+}
+
 TEST(SignedPackageTest, ChecksNamesAsTheDescriptionWritesThem) {
     const SignedPackage package(kFiles, Sha256Hex(Bytes("the list")));
     ASSERT_TRUE(package.IsOn());

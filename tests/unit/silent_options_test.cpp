@@ -117,47 +117,6 @@ TEST(SilentOptions, RefusesWhatItDoesNotKnow) {
     }
 }
 
-TEST(SilentOptions, InstallFolderMustBeAbsoluteAndCreatable) {
-    struct Case {
-        std::wstring folder;
-        bool usable;
-    };
-    const Case cases[] = {
-        {L"C:\\Program Files\\Viewer", true},
-        {L"d:\\a", true},
-        {L"C:\\Program Files\\Viewer 2.0 (x86)\\\u00c4", true},
-        {L"\\\\server\\share\\Viewer", true},
-        {L"", false},
-        {L"C:", false},
-        {L"C:\\", false},
-        {L"C:Viewer", false},
-        {L"Viewer", false},
-        {L"\\Viewer", false},  // the current drive's root
-        {L".\\Viewer", false},
-        {L"C:\\Apps\\..\\Windows", false},
-        {L"C:\\Apps\\.\\Viewer", false},
-        {L"C:\\Apps\\\\Viewer", false},
-        {L"C:\\Viewer.", false},  // the system would drop the dot
-        {L"C:\\Viewer ", false},
-        {L"C:\\Apps\\View:er", false},
-        {L"C:\\Apps\\View*er", false},
-        {L"C:\\Apps\\View?er", false},
-        {L"C:\\Apps\\View\"er", false},
-        {L"C:\\Apps/Viewer", false},
-        {L"C:\\Apps\\Vie\twer", false},
-        {L"1:\\Viewer", false},
-        {L"\\\\server\\share", false},  // a share's root
-        {L"\\\\server", false},
-        {L"\\\\\\share\\Viewer", false},
-        {L"\\\\?\\C:\\Viewer", false},
-        {L"C:\\" + std::wstring(244, L'a'), true},  // 247 characters
-        {L"C:\\" + std::wstring(245, L'a'), false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(IsUsableInstallFolder(c.folder), c.usable) << c.folder;
-    }
-}
-
 TEST(SilentOptions, QuotesArgumentsForTheSystemsSplit) {
     struct Case {
         const wchar_t* argument;

@@ -1,4 +1,4 @@
-// The addresses of the website and support e-mail buttons, and the chosen-folder label.
+// The addresses of the website and support e-mail buttons, the chosen folder and its label.
 #include "ui/support_links.h"
 
 #include <gtest/gtest.h>
@@ -55,3 +55,30 @@ TEST(SupportLinksTest, ChosenFolderLabelAppendsColonAndBlank) {
 }
 
 }  // namespace
+
+// The browser's pick against the rule that the uninstall keeps: a root gets the
+// application's folder, what the uninstall would refuse is not taken.
+TEST(SupportLinksTest, ChosenFolderFollowsTheInstallationFolderRule) {
+    const std::wstring configured = L"C:\\Program Files\\Example Viewer";
+    struct Case {
+        std::wstring picked;
+        bool taken;
+        std::wstring folder;
+    };
+    const Case cases[] = {
+        {L"D:\\Apps\\Viewer", true, L"D:\\Apps\\Viewer"},  // as it stands
+        {L"C:\\", true, L"C:\\Example Viewer"},
+        {L"\\\\server\\share", true, L"\\\\server\\share\\Example Viewer"},
+        {L"\\\\server\\share\\Apps", true, L"\\\\server\\share\\Apps"},
+        {L"C:\\" + std::wstring(250, L'a'), false, L""},  // too long to be created
+        {L"", false, L""},
+    };
+    for (const Case& c : cases) {
+        std::wstring folder = L"unchanged";
+        EXPECT_EQ(ChooseInstallFolder(c.picked, configured, folder), c.taken);
+        EXPECT_EQ(folder, c.taken ? c.folder : L"unchanged");
+    }
+    // Without a configured folder name a root stays refused.
+    std::wstring folder;
+    EXPECT_FALSE(ChooseInstallFolder(L"C:\\", L"", folder));
+}

@@ -12,11 +12,6 @@ TEST(Text, UpperCasesAsciiLettersOnly) {
     EXPECT_EQ(ToUpperAscii(L"c:\\Programme\\\u00e4pp-uninstall"), L"C:\\PROGRAMME\\\u00e4PP-UNINSTALL");
 }
 
-TEST(Text, FolderOfPathKeepsTheLastBackslash) {
-    EXPECT_EQ(FolderOfPath(L"C:\\Setup\\Setup.exe"), L"C:\\Setup\\");
-    EXPECT_EQ(FolderOfPath(L"Setup.exe"), L"\\");
-}
-
 TEST(Text, Utf8RoundTripKeepsSurrogatePairs) {
     const std::wstring text = L"a\u00e9\u20ac\xD83D\xDE00";
     EXPECT_EQ(Utf8ToWide(WideToUtf8(text)), text);

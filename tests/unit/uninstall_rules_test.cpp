@@ -4,26 +4,12 @@
 
 #include "common/text.h"
 
-TEST(UninstallRules, SetupFolderIsThePathUpToItsLastBackslash) {
-    std::wstring folder = L"unchanged";
-    ASSERT_TRUE(SetupFolderOfProgramPath(L"C:\\Program Files\\App\\Setup.exe", folder));
-    EXPECT_EQ(folder, L"C:\\Program Files\\App\\");
-    ASSERT_TRUE(SetupFolderOfProgramPath(L"\\\\server\\share\\Setup.exe", folder));
-    EXPECT_EQ(folder, L"\\\\server\\share\\");
-    folder = L"unchanged";
-    EXPECT_FALSE(SetupFolderOfProgramPath(L"Setup.exe", folder));
-    EXPECT_FALSE(SetupFolderOfProgramPath(L"", folder));
-    EXPECT_EQ(folder, L"unchanged");
-}
-
 TEST(UninstallRules, HandOverParametersKeepTheTrailingBackslash) {
     // The closing backslash is doubled, so that a split of the arguments keeps the quote.
     EXPECT_EQ(SecondPhaseParameters(L"C:\\Program Files\\Example Viewer\\"),
               L"-UninstallFromTemp -InstallFolder=\"C:\\Program Files\\Example Viewer\\\\\"");
     EXPECT_EQ(SecondPhaseParameters(L"C:\\App", L"-silent"),
               L"-UninstallFromTemp -InstallFolder=\"C:\\App\\\\\" -silent");
-    EXPECT_EQ(WithTrailingBackslash(L"C:\\Temp"), L"C:\\Temp\\");
-    EXPECT_EQ(WithTrailingBackslash(L"C:\\Temp\\"), L"C:\\Temp\\");
 }
 
 TEST(UninstallRules, LanguageFilesBeginWithTextAndEndWithCsvExactly) {
@@ -76,70 +62,5 @@ TEST(UninstallRules, EntriesDropTheRemovalMarkAndTheFolderBackslash) {
             EXPECT_EQ(entry.desktopName, c.desktopName) << what;
             EXPECT_EQ(entry.startMenuName, c.startMenuName) << what;
         }
-    }
-}
-
-TEST(UninstallRules, NamesMustStayInsideTheirFolder) {
-    const std::pair<const wchar_t*, bool> cases[] = {
-        {L"Setup.exe", true},
-        {L"Text - English.csv", true},
-        {L"Samples\\Sample 1.txt", true},
-        {L"Example Viewer V1.0.3\\Uninstall Example Viewer.lnk", true},
-        {L"Name.", true},  // Windows drops the dot: still a name inside
-        {L"", false},
-        {L"..", false},
-        {L"..\\..\\Windows\\win.ini", false},
-        {L"Samples\\..\\..\\boot.ini", false},
-        {L"Samples/../x", false},
-        {L". . .", false},
-        {L"...", false},
-        {L"\\Windows\\win.ini", false},
-        {L"/etc", false},
-        {L"C:\\Windows\\win.ini", false},
-        {L"C:win.ini", false},
-        {L"*.*", false},
-        {L"Samples\\", false},
-        {L"Samples\\\\x", false},
-        {L"a\tb", false},
-    };
-    for (const auto& [name, expected] : cases) {
-        EXPECT_EQ(IsNameInsideFolder(name), expected) << WideToUtf8(name);
-    }
-}
-
-// The folder arrives from the command line in upper case and without its trailing
-// backslash; whatever it says, nothing outside an installation may be removed.
-TEST(UninstallRules, InstallationFolderMustBeAFolderBelowADriveOrShare) {
-    const std::pair<const wchar_t*, bool> cases[] = {
-        {L"C:\\PROGRAM FILES\\EXAMPLE VIEWER", true},
-        {L"C:\\APP", true},
-        {L"z:\\tmp\\app", true},
-        {L"C:/APPS/VIEWER", true},
-        {L"\\\\SERVER\\SHARE\\APP", true},
-        {L"", false},
-        {L"C:", false},
-        {L"C:\\", false},
-        {L"C:\\\\", false},
-        {L"C:APP", false},
-        {L"\\", false},
-        {L"\\APP", false},
-        {L"APP", false},
-        {L"..\\APP", false},
-        {L"C:\\.", false},
-        {L"C:\\..", false},
-        {L"C:\\APP\\..", false},
-        {L"C:\\APP\\..\\..", false},
-        {L"C:\\ ", false},
-        {L"C:\\APP\\\\", false},
-        {L"1:\\APP", false},
-        {L"C:\\APP:STREAM", false},
-        {L"C:\\*", false},
-        {L"\\\\SERVER\\SHARE", false},
-        {L"\\\\SERVER", false},
-        {L"\\\\?\\C:\\APP", false},
-        {L"\\\\.\\C:\\APP", false},
-    };
-    for (const auto& [folder, expected] : cases) {
-        EXPECT_EQ(IsSafeInstallationFolder(folder), expected) << WideToUtf8(folder);
     }
 }

@@ -1,6 +1,5 @@
 #include "bundle_writer.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <lzma.h>
 #include <sys/stat.h>
@@ -8,36 +7,28 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "bundle/bundle_archive.h"
 #include "bundle_image.h"
+#include "common/file_bytes.h"
+#include "common/text.h"
+#include "package_folder.h"
 
 namespace {
 
+// The setup's own whole-file reader, with the UTF-8 paths of the command line.
 bool ReadAll(const std::string& path, std::vector<unsigned char>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return ReadWholeFile(Utf8ToWide(path), FileSharing::ShareAll, bytes);
 }
 
 bool AddFolder(const std::string& root, const std::string& relative, TarWriter& tar,
                std::string& error) {
     const std::string path = relative.empty() ? root : root + "/" + relative;
-    DIR* dir = opendir(path.c_str());
-    if (!dir) {
+    std::vector<std::string> names;
+    if (!ListNames(path, names)) {
         error = path + ": cannot read the folder";
         return false;
     }
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         const std::string entryName = relative.empty() ? name : relative + "/" + name;
         const std::string entryPath = root + "/" + entryName;
@@ -61,7 +52,8 @@ bool AddFolder(const std::string& root, const std::string& relative, TarWriter& 
             }
             if (!tar.AddFile(entryName, bytes, error)) return false;
         } else {
-            error = entryPath + ": neither a file nor a folder (a link?); the bundle takes only those";
+            error =
+                entryPath + ": neither a file nor a folder (a link?); the bundle takes only those";
             return false;
         }
     }
@@ -161,8 +153,9 @@ bool ReadBundleFile(const std::vector<unsigned char>& bundle, std::vector<Bundle
             error = "it is a plain program, not a bundle (no archive after its sections)";
             return false;
         case BundleLookup::Damaged:
-            error = "it is damaged: no sound trailer, or the trailer does not fit the file "
-                    "(cut short?)";
+            error =
+                "it is damaged: no sound trailer, or the trailer does not fit the file "
+                "(cut short?)";
             return false;
         case BundleLookup::Found:
             break;

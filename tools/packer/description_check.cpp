@@ -5,19 +5,19 @@
 #include <map>
 #include <set>
 
+#include "common/package_files.h"
+#include "common/path_text.h"
 #include "common/text.h"
 #include "description/description_keys.h"
 #include "description/setup_description.h"
 #include "install/install_rules.h"
+#include "language/remembered_language.h"
 #include "registry/registry_path.h"
 
 namespace {
 
-// The registry value in which the setup remembers the chosen language.
-const wchar_t kLanguageValueFolder[] = L"HKEY_CURRENT_USER\\Software\\Varore's Projects\\";
 const wchar_t kUninstallEntryFolder[] =
     L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-const wchar_t kDescriptionFileName[] = L"Setup.eif";
 
 bool IsSpace(wchar_t c) {
     return std::iswspace(static_cast<wint_t>(c)) != 0;
@@ -463,7 +463,9 @@ private:
         size_t delivered = 0;
         bool languageRemoved = false;
         const std::wstring languageValue =
-            kLanguageValueFolder + description_.GetValue(kKeyLanguageRegKey, 0);
+            // The registry value in which the setup remembers the chosen language.
+            std::wstring(kRememberedLanguageKey) + L"\\" +
+            description_.GetValue(kKeyLanguageRegKey, 0);
         for (bool more = description_.GetFirstRegistryValueToUninstall(value); more;
              more = description_.GetNextRegistryValueToUninstall(value)) {
             const int line = ItemLine(key, delivered++);
@@ -484,6 +486,14 @@ private:
                     " is not among the [Registry values to uninstall]: the uninstall leaves it "
                     "behind");
         }
+    }
+
+    // The name the uninstall deletes for an application entry: without its "-" mark and
+    // a folder's backslash.
+    static std::wstring RemovedName(const InstallEntry& entry) {
+        std::wstring name = entry.removalOnly ? entry.path.substr(1) : entry.path;
+        if (!name.empty() && name.back() == L'\\') name.pop_back();
+        return name;
     }
 
     void CheckFileLists() {
@@ -510,6 +520,14 @@ private:
                             " names a file below a folder: the setup copies it to the top of the "
                             "installation folder, and the uninstall then leaves it behind; list "
                             "its folder (\"Folder\\\") instead");
+                } else if (application && !IsNameInsideFolder(RemovedName(entry))) {
+                    // The uninstall deletes only names that stay inside the installation
+                    // folder and that Windows keeps as written.
+                    Add(ItemLine(key, delivered - 1), Severity::Error,
+                        Quote(entry.path) +
+                            " is no plain name inside the installation folder (a drive, a "
+                            "root, \"..\", a character Windows refuses in names, or a dot or "
+                            "blank at the end): the uninstall never removes it");
                 }
             }
             ReportCutList(key, delivered, "this line (blank, or nothing before its \":\")");

@@ -6,10 +6,8 @@
 #include <cryptopp/rsa.h>
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
-
 #include "description/description_file.h"
+#include "packer_files.h"
 
 namespace {
 
@@ -125,12 +123,11 @@ bool PackDescription(const std::string& ansiText, const std::string& publicKeyHe
 }
 
 bool ReadKeyFile(const std::string& path, std::string& keyHex, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string raw;
+    if (!ReadBytes(path, raw)) {
         error = "cannot read the key file " + path;
         return false;
     }
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     keyHex.clear();
     for (const char c : raw) {
         const unsigned char u = static_cast<unsigned char>(c);

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "bundle_writer.h"
+#include "common/package_files.h"
 #include "common/text.h"
 #include "description/ansi_text.h"
 #include "description/description_file.h"
@@ -21,6 +22,7 @@
 #include "language_check.h"
 #include "package_check.h"
 #include "package_signing.h"
+#include "packer_files.h"
 
 namespace {
 
@@ -42,13 +44,6 @@ struct Console {
         return kExitUsage;
     }
 };
-
-bool ReadBytes(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 // Writes through a descriptor opened with `mode` for a new file; an existing file keeps
 // its owner but gets the mode too, so that a private key never stays readable by others.
@@ -253,7 +248,8 @@ struct CheckArgs {
 int Check(const Console& console, const CheckArgs& a, const std::string& exampleDir) {
     if (a.file.empty() == a.package.empty())
         return console.Usage("check takes either a FILE or --package DIR");
-    const std::string eif = a.package.empty() ? a.file : a.package + "/Setup.eif";
+    const std::string eif =
+        a.package.empty() ? a.file : PathInFolder(a.package, WideToUtf8(kDescriptionFileName));
     std::string bytes;
     if (!ReadBytes(eif, bytes)) return console.Fail("cannot read " + eif);
 
@@ -316,7 +312,7 @@ int SignPackage(const Console& console, const SignPackageArgs& a, const std::str
         !PublicHalfOfSigningKey(signingKey, publicHalf)) {
         return console.Fail(error.empty() ? a.key + " holds no package signing key" : error);
     }
-    const std::string eif = a.folder + "/Setup.eif";
+    const std::string eif = PathInFolder(a.folder, WideToUtf8(kDescriptionFileName));
     std::string bytes, keyPath, keyHex, plaintext;
     if (!ReadBytes(eif, bytes)) return console.Fail("cannot read " + eif);
     if (!LoadKey(console, a.privateKey, exampleDir, KeyKind::Private, keyPath, keyHex))
@@ -332,7 +328,7 @@ int SignPackage(const Console& console, const SignPackageArgs& a, const std::str
     std::string text;
     if (!WritePackageSignature(files, signingKey, text))
         return console.Fail("signing failed; Setup.sig not written");
-    const std::string output = a.folder + "/" + kPackageSignatureFileName;
+    const std::string output = PathInFolder(a.folder, WideToUtf8(kPackageSignatureFileName));
     if (!WriteFile(output, text, 0644, true)) return console.Fail("cannot write " + output);
     console.out << "signed " << files.size() << " files of " << a.folder << " into " << output
                 << "\nverification key of this signature: " << publicHalf << "\n";
@@ -397,7 +393,7 @@ int Bundle(const Console& console, const BundleArgs& a, const std::string& examp
         return console.Usage("the output " + a.output + " lies inside the package folder; nothing written");
 
     // The folder as check --package sees it; any error and nothing is written.
-    const std::string eif = a.folder + "/Setup.eif";
+    const std::string eif = PathInFolder(a.folder, WideToUtf8(kDescriptionFileName));
     std::string bytes, keyPath, keyHex, plaintext, error;
     if (!ReadBytes(eif, bytes)) return console.Fail("cannot read " + eif + "; nothing written");
     if (!IsPackedFile(bytes)) return console.Fail(eif + " is not a packed Setup.eif; nothing written");

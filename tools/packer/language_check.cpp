@@ -13,26 +13,19 @@
 
 namespace {
 
-constexpr uint64_t kMaxMissingLines = 100;
-
-bool IsSeparator(wchar_t c) {
-    return c == L';' || c == L'\t' || c == L'\r' || c == L'\n';
+// Bytes 0x80 to 0x9F of a one-byte file: Windows-1252 puts letters and signs there
+// (the euro sign, curly quotes, dashes), but the setup takes each byte as the character
+// of its number, a control character that shows as a box or not at all.
+bool IsC1Control(wchar_t c) {
+    return c >= 0x80 && c <= 0x9F;
 }
 
-size_t CountFormats(const std::wstring& text) {
-    size_t count = 0;
-    for (size_t at = text.find(L"%s"); at != std::wstring::npos; at = text.find(L"%s", at + 2)) {
-        if (at > 0 && text[at - 1] == L'%') continue;  // "%%s" shows "%s"
-        ++count;
-    }
-    return count;
-}
-
-// A language file read as the setup reads it, with the file line of every table entry.
-class LanguageFileReader {
+// A language file read by the setup's own parser, which tells this reader which file
+// line gives which table entry and what it passes over in silence.
+class LanguageFileReader : private LanguageParseObserver {
 public:
     // False when the setup cannot use the file at all.
-    bool Read(const std::string& bytes, std::vector<Finding>& findings) {
+    bool Read(const std::string& bytes, LanguageTable& table, std::vector<Finding>& findings) {
         const TextEncoding encoding = DetectTextEncoding(bytes);
         if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8WithBom) {
             findings.push_back({1, 0, Severity::Error,
@@ -47,11 +40,17 @@ public:
                                 "byte order mark (FF FE) or one byte per character"});
             return false;
         }
-        text_ = DecodeLanguageBytes(std::vector<unsigned char>(bytes.begin(), bytes.end()));
-        return Walk(findings);
+        const std::wstring text =
+            DecodeLanguageBytes(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+        lastLine_ = 1 + static_cast<int>(std::count(text.begin(), text.end(), L'\n'));
+        if (encoding == TextEncoding::SingleByte) NoteControlBytes(text, findings);
+        findings_ = &findings;
+        uint32_t missingFrom = 0;
+        const bool parsed = ParseLanguageText(text, table, missingFrom, this);
+        findings_ = nullptr;
+        return parsed;
     }
 
-    const std::wstring& Text() const { return text_; }
     // File line of table entry n, or 0 when no line of the file gave it.
     int LineOfEntry(size_t n) const {
         const auto found = entryLines_.find(n);
@@ -62,129 +61,89 @@ public:
     uint64_t FirstMovedEntry() const { return firstMoved_; }
 
 private:
-    // The loader's three states, followed step by step to know which line of the file
-    // gives which entry, and to name what the loader does silently.
-    bool Walk(std::vector<Finding>& findings) {
-        enum class State { Number, Text, Rest };
-        State state = State::Number;
-        uint64_t expected = 0;
-        uint64_t number = 0;
-        bool digits = false;
-        int line = 1;
-        int numberLine = 1;
-        uint64_t reportedShift = 0;
-        bool restReported = false;
-        for (size_t i = 0; i < text_.size(); ++i) {
-            const wchar_t c = text_[i];
-            bool lineEnds = false;
-            switch (state) {
-                case State::Number:
-                    if (c >= L'0' && c <= L'9') {
-                        if (!digits) numberLine = line;
-                        digits = true;
-                        number = std::min<uint64_t>(number * 10 + (c - L'0'), UINT32_MAX);
-                    } else if (IsSeparator(c)) {
-                        if (!digits) numberLine = line;
-                        if (number > expected && number - expected > kMaxMissingLines) {
-                            findings.push_back({numberLine, 0, Severity::Error,
-                                                "number " + std::to_string(number) +
-                                                    " lies more than 100 above "
-                                                    "the expected " +
-                                                    std::to_string(expected) +
-                                                    ": the setup refuses the whole file"});
-                            return false;
-                        }
-                        if (number < expected) {
-                            // Later lines that keep the same offset are the same mistake.
-                            const uint64_t shift = expected - number;
-                            if (shift != reportedShift) {
-                                findings.push_back({numberLine, 0, Severity::Error,
-                                                    (digits ? "number " + std::to_string(number) +
-                                                                  " repeats or goes back"
-                                                            : std::string("no line number")) +
-                                                        ": this text becomes line " +
-                                                        std::to_string(expected) +
-                                                        ", and every later text moves with it"});
-                                reportedShift = shift;
-                                firstMoved_ = std::min<uint64_t>(firstMoved_, expected);
-                            }
-                        } else {
-                            // The skipped numbers become empty texts, given by this line.
-                            for (uint64_t k = expected; k < number; ++k)
-                                entryLines_[k] = numberLine;
-                            expected = number;
-                            reportedShift = 0;
-                        }
-                        entryLine_ = line;
-                        state = State::Text;
-                        if (c == L'\n') ++line;
-                        continue;
-                    }
-                    break;
-                case State::Text:
-                    if (IsSeparator(c)) {
-                        entryLines_[expected] = entryLine_;
-                        state = State::Rest;
-                        restReported = false;
-                        lineEnds = c == L'\n';
-                        if (c == L'\r' && i + 1 < text_.size() && text_[i + 1] != L'\n') {
-                            findings.push_back({line, 0, Severity::Error,
-                                                "a carriage return without a line feed: the "
-                                                "setup ignores everything up to the next line "
-                                                "feed"});
-                            restReported = true;
-                        }
-                    } else if (c == L'\\' && i + 1 < text_.size() &&
-                               (text_[i + 1] == L'r' || text_[i + 1] == L'n')) {
-                        ++i;  // the escape and its letter are one character of the text
-                    }
-                    break;
-                case State::Rest:
-                    lineEnds = c == L'\n';
-                    if (!lineEnds && !restReported && c == L'\r' && i + 1 < text_.size() &&
-                        text_[i + 1] != L'\n') {
-                        findings.push_back({line, 0, Severity::Error,
-                                            "a carriage return without a line feed: the setup "
-                                            "ignores everything up to the next line feed"});
-                        restReported = true;
-                    } else if (!lineEnds && !restReported && c != L'\r' && !IsSpaceChar(c)) {
-                        findings.push_back({line, 0, Severity::Warning,
-                                            "the text ends at its \";\" or tab; the rest of the "
-                                            "line is not shown"});
-                        restReported = true;
-                    }
-                    break;
-            }
-            if (c == L'\n') ++line;
-            if (lineEnds) {
-                ++expected;
-                number = 0;
-                digits = false;
-                state = State::Number;
-            }
-        }
-        lastLine_ = line;
-        if (state == State::Text || (state == State::Number && digits)) {
-            findings.push_back({line, 0, Severity::Error,
-                                "the last line has no line break at its end: the setup drops it"});
-        }
-        return true;
+    void Add(int line, Severity severity, const std::string& message) {
+        findings_->push_back({line, 0, severity, message});
     }
 
-    static bool IsSpaceChar(wchar_t c) { return c == L' ' || c == L'\t' || c == L';'; }
+    void NoteControlBytes(const std::wstring& text, std::vector<Finding>& findings) {
+        int line = 1;
+        int noted = 0;
+        for (const wchar_t c : text) {
+            if (IsC1Control(c) && noted != line) {
+                findings.push_back(
+                    {line, 0, Severity::Warning,
+                     "a byte from 0x80 to 0x9F shows as a control character (a box or "
+                     "nothing), not as the Windows-1252 sign (\u20ac, curly quotes, dashes); "
+                     "save the file as UTF-16LE with byte order mark for those"});
+                noted = line;
+            }
+            if (c == L'\n') ++line;
+        }
+    }
 
-    std::wstring text_;
+    void OnNumberField(const LanguageNumberField& field) override {
+        const uint64_t target = field.kind == LanguageNumber::Ahead ? field.number : field.expected;
+        if (field.kind != LanguageNumber::TooFarAhead && field.endedByLineFeed) {
+            // The next line is eaten as this one's text; the line after it is read afresh.
+            Add(field.fileLine, Severity::Error,
+                "no \";\" after the number: the line end ends the number field, and the next "
+                "line, number and all, becomes the text of line " +
+                    std::to_string(target) + " (up to its first \";\" or tab)");
+            reportedShift_ = 0;
+            return;
+        }
+        switch (field.kind) {
+            case LanguageNumber::TooFarAhead:
+                Add(field.fileLine, Severity::Error,
+                    "number " + std::to_string(field.number) + " lies more than " +
+                        std::to_string(kMaxMissingLanguageLines) + " above the expected " +
+                        std::to_string(field.expected) + ": the setup refuses the whole file");
+                break;
+            case LanguageNumber::Behind: {
+                // Later lines that keep the same offset are the same mistake.
+                const uint64_t shift = field.expected - field.number;
+                if (shift == reportedShift_) break;
+                Add(field.fileLine, Severity::Error,
+                    (field.hasDigits
+                         ? "number " + std::to_string(field.number) + " repeats or goes back"
+                         : std::string("no line number")) +
+                        ": this text becomes line " + std::to_string(field.expected) +
+                        ", and every later text moves with it");
+                reportedShift_ = shift;
+                firstMoved_ = std::min<uint64_t>(firstMoved_, field.expected);
+                break;
+            }
+            case LanguageNumber::Expected:
+            case LanguageNumber::Ahead:
+                reportedShift_ = 0;
+                break;
+        }
+    }
+
+    void OnEntry(uint64_t index, int fileLine) override { entryLines_[index] = fileLine; }
+
+    void OnIgnoredRest(int fileLine, bool loneCarriageReturn) override {
+        if (loneCarriageReturn) {
+            Add(fileLine, Severity::Error,
+                "a carriage return without a line feed: the setup ignores everything up to "
+                "the next line feed");
+        } else {
+            Add(fileLine, Severity::Warning,
+                "the text ends at its \";\" or tab; the rest of the line is not shown");
+        }
+    }
+
+    void OnUnendedLastLine(int fileLine) override {
+        Add(fileLine, Severity::Error,
+            "the last line has no line break at its end: the setup drops it");
+    }
+
+    std::vector<Finding>* findings_ = nullptr;
     std::map<size_t, int> entryLines_;
-    int entryLine_ = 0;
     int lastLine_ = 1;
+    uint64_t reportedShift_ = 0;
     uint64_t firstMoved_ = UINT64_MAX;
 };
-
-// The table as the program's own parser fills it.
-bool LoadTable(const LanguageFileReader& reader, LanguageTable& table) {
-    uint32_t missingFrom = 0;
-    return ParseLanguageText(reader.Text(), table, missingFrom);
-}
 
 void CheckUsedLines(const LanguageFileReader& reader, const LanguageTable& table,
                     std::vector<Finding>& findings) {
@@ -199,13 +158,15 @@ void CheckUsedLines(const LanguageFileReader& reader, const LanguageTable& table
             continue;
         }
         const std::wstring& text = table.Line(used.number);
+        const size_t arguments = CountLanguageLineArguments(text);
         if (text.empty()) {
             findings.push_back(
                 {line, 0, Severity::Error, name + " is empty; the program shows it"});
-        } else if (used.format && CountFormats(text) != 1) {
+        } else if (used.format && arguments != 1) {
             findings.push_back({line, 0, Severity::Error,
                                 name + " must hold exactly one %s; it holds " +
-                                    std::to_string(CountFormats(text))});
+                                    std::to_string(arguments) +
+                                    (arguments > 1 ? " (only the first is filled)" : "")});
         }
     }
 }
@@ -224,8 +185,7 @@ std::vector<Finding> CheckLanguageFile(const std::string& bytes) {
     std::vector<Finding> findings;
     LanguageFileReader reader;
     LanguageTable table;
-    if (reader.Read(bytes, findings) && LoadTable(reader, table))
-        CheckUsedLines(reader, table, findings);
+    if (reader.Read(bytes, table, findings)) CheckUsedLines(reader, table, findings);
     SortFindings(findings);
     return findings;
 }
@@ -235,7 +195,7 @@ std::vector<Finding> CheckLanguageFile(const std::string& bytes, const std::stri
     std::vector<Finding> findings;
     LanguageFileReader reader;
     LanguageTable table;
-    if (!reader.Read(bytes, findings) || !LoadTable(reader, table)) {
+    if (!reader.Read(bytes, table, findings)) {
         SortFindings(findings);
         return findings;
     }
@@ -243,8 +203,7 @@ std::vector<Finding> CheckLanguageFile(const std::string& bytes, const std::stri
 
     LanguageFileReader referenceReader;
     LanguageTable referenceTable;
-    if (referenceReader.Read(reference, referenceFindings) &&
-        LoadTable(referenceReader, referenceTable)) {
+    if (referenceReader.Read(reference, referenceTable, referenceFindings)) {
         const std::set<size_t> own = LinesWithText(table);
         const std::set<size_t> theirs = LinesWithText(referenceTable);
         for (const size_t n : theirs) {

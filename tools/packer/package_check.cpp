@@ -1,27 +1,27 @@
 #include "package_check.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cwctype>
-#include <fstream>
-#include <iterator>
 #include <set>
 
+#include "common/package_files.h"
 #include "common/text.h"
 #include "description/description_keys.h"
 #include "description/setup_description.h"
 #include "description_check.h"
 #include "install/install_rules.h"
 #include "language/language_file.h"
+#include "language/remembered_language.h"
 #include "language_check.h"
+#include "package/package_signature.h"
+#include "package_folder.h"
+#include "packer_files.h"
 
 namespace {
 
-const char kDescriptionFileName[] = "Setup.eif";
-const wchar_t kReferenceLanguage[] = L"English";
+// The language the setup falls back to: the others are compared with it.
+const wchar_t* const kReferenceLanguage = kDefaultLanguage;
 
 uint32_t ReadLittleEndian(const std::string& bytes, size_t at, size_t length) {
     uint32_t value = 0;
@@ -30,50 +30,18 @@ uint32_t ReadLittleEndian(const std::string& bytes, size_t at, size_t length) {
     return value;
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-enum class PathKind { Missing, File, Folder, Other };
-
-PathKind KindOf(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return PathKind::Missing;
-    if (S_ISREG(info.st_mode)) return PathKind::File;
-    if (S_ISDIR(info.st_mode)) return PathKind::Folder;
-    return PathKind::Other;
-}
-
-// An entry path of the description (backslashes) as a path on this machine.
-std::string LocalPath(const std::string& folder, const std::wstring& entry) {
-    std::string relative = WideToUtf8(entry);
-    std::replace(relative.begin(), relative.end(), '\\', '/');
-    return folder + "/" + relative;
-}
-
-std::vector<std::string> FileNames(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return names;
-    for (dirent* entry = readdir(dir); entry; entry = readdir(dir)) names.push_back(entry->d_name);
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
+// Windows finds "setup.SIG" as "Setup.sig": letter case does not count.
 bool IsPackageSignature(const std::wstring& entry) {
-    std::wstring upper = entry;
-    for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(c));
-    return upper == L"SETUP.SIG" || upper == L".\\SETUP.SIG";
+    return ToUpperAscii(Utf8ToWide(SignedNameOfEntry(entry))) ==
+           ToUpperAscii(kPackageSignatureFileName);
 }
 
 class PackageChecker {
 public:
     PackageChecker(const std::string& folder, const std::wstring& text)
-        : folder_(folder), eif_(folder + "/" + kDescriptionFileName), lines_(std::wstring()) {
+        : folder_(folder),
+          eif_(PathInFolder(folder, WideToUtf8(kDescriptionFileName))),
+          lines_(std::wstring()) {
         description_.LoadText(text);
         lines_ = LineIndex(description_.GetDescriptionText());
         for (const Finding& finding : CheckDescriptionText(text))
@@ -111,7 +79,8 @@ private:
             const InstallEntry entry = ReadInstallEntry(path, shortcut, application);
             if (application) listed_.insert(entry.path);
             if (entry.removalOnly) continue;
-            const PathKind kind = KindOf(LocalPath(folder_, entry.sourcePath));
+            const std::string local = EntryPath(folder_, entry.sourcePath);
+            const PathKind kind = KindOf(local);
             const int line = ItemLine(key, item);
             if (entry.isFolder && kind != PathKind::Folder) {
                 Add(eif_, line, Severity::Error,
@@ -122,6 +91,8 @@ private:
                 Add(eif_, line, Severity::Warning,
                     "\"Setup.sig\" is not in " + folder_ +
                         " yet: sign the package last (eifpack sign-package)");
+            } else if (entry.isFolder) {
+                CheckFolderLevels(local, entry.sourcePath, line);
             } else if (!entry.isFolder && kind != PathKind::File) {
                 Add(eif_, line, Severity::Error,
                     (kind == PathKind::Folder ? "the entry " + Quote(entry.path) +
@@ -133,13 +104,28 @@ private:
         }
     }
 
+    // The setup copies a folder entry's top-level files and removes them again; what lies
+    // deeper is neither installed nor removed.
+    void CheckFolderLevels(const std::string& local, const std::wstring& entry, int line) {
+        std::string deeper;
+        for (const std::string& name : NamesIn(local)) {
+            if (KindOf(PathInFolder(local, name)) == PathKind::File) continue;
+            deeper += (deeper.empty() ? "" : ", ") + Quote(Utf8ToWide(name));
+        }
+        if (deeper.empty()) return;
+        Add(eif_, line, Severity::Warning,
+            "the folder " + Quote(entry) + " holds " + deeper +
+                ", which the setup does not install: it copies a folder's files, not its "
+                "subfolders");
+    }
+
     void CheckScreenshot() {
         const std::wstring name = description_.GetScreenshotFilename();
         if (name.empty()) return;  // reported with the description
         std::string bytes;
         std::string why;
-        const std::string path = LocalPath(folder_, name);
-        if (KindOf(path) != PathKind::File || !ReadFileBytes(path, bytes)) {
+        const std::string path = EntryPath(folder_, name);
+        if (KindOf(path) != PathKind::File || !ReadBytes(path, bytes)) {
             Add(eif_, ItemLine(kKeyApplicationScreenshot, 0), Severity::Error,
                 "the screenshot " + Quote(name) + " is not in " + folder_ +
                     ": the setup cannot start without it");
@@ -151,23 +137,24 @@ private:
     void CheckLanguageFiles() {
         std::vector<std::string> languageFiles;
         std::string reference;
-        for (const std::string& name : FileNames(folder_)) {
+        for (const std::string& name : NamesIn(folder_)) {
             std::wstring language;
             if (!LanguageNameFromFileName(Utf8ToWide(name), language)) continue;
-            if (KindOf(folder_ + "/" + name) != PathKind::File) continue;
+            if (KindOf(PathInFolder(folder_, name)) != PathKind::File) continue;
             languageFiles.push_back(name);
             if (language == kReferenceLanguage) reference = name;
         }
         if (languageFiles.empty()) {
             Add(folder_, 0, Severity::Error,
-                "no language file (\"Text - <language>.csv\"): the setup cannot show its dialog");
+                "no language file (\"" + WideToUtf8(LanguageFileName(L"<language>")) +
+                    "\"): the setup cannot show its dialog");
             return;
         }
         if (reference.empty()) reference = languageFiles.front();
         std::string referenceBytes;
-        ReadFileBytes(folder_ + "/" + reference, referenceBytes);
+        ReadBytes(PathInFolder(folder_, reference), referenceBytes);
         for (const std::string& name : languageFiles) {
-            const std::string path = folder_ + "/" + name;
+            const std::string path = PathInFolder(folder_, name);
             if (!listed_.count(Utf8ToWide(name))) {
                 Add(eif_, ItemLine(kKeyApplicationFiles, 0), Severity::Error,
                     Quote(Utf8ToWide(name)) +
@@ -175,7 +162,7 @@ private:
                         "installed setup program cannot show it");
             }
             std::string bytes;
-            ReadFileBytes(path, bytes);
+            ReadBytes(path, bytes);
             std::vector<Finding> ignored;  // the reference is checked on its own turn
             const std::vector<Finding> found =
                 name == reference ? CheckLanguageFile(bytes)

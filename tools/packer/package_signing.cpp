@@ -1,46 +1,18 @@
 #include "package_signing.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <map>
 
+#include "common/package_files.h"
 #include "common/text.h"
 #include "description/setup_description.h"
 #include "install/install_rules.h"
 #include "language/language_file.h"
+#include "package_folder.h"
+#include "packer_files.h"
 
 namespace {
-
-bool ReadBytes(const std::string& path, std::vector<unsigned char>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// Names of the regular files directly in the folder, sorted.
-std::vector<std::string> TopLevelFiles(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return names;
-    for (dirent* entry = readdir(dir); entry; entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (IsRegularFile(folder + "/" + name)) names.push_back(name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class Collector {
 public:
@@ -49,24 +21,18 @@ public:
 
     // `entry` as the description names it (backslashes), relative to the folder.
     void AddEntry(const std::wstring& entry) {
-        std::string name = WideToUtf8(entry);
-        std::replace(name.begin(), name.end(), '\\', '/');
-        while (name.compare(0, 2, "./") == 0) name.erase(0, 2);
-        AddName(name, WideToUtf8(entry));
+        AddName(SignedNameOfEntry(entry), WideToUtf8(entry));
     }
 
     void AddFolderEntry(const std::wstring& entry) {
-        std::string name = WideToUtf8(entry);
-        std::replace(name.begin(), name.end(), '\\', '/');
-        while (name.compare(0, 2, "./") == 0) name.erase(0, 2);
+        const std::string name = SignedNameOfEntry(entry);
         if (!IsValidSignedName(name)) {
             errors_.push_back("\"" + WideToUtf8(entry) +
                               "\" is not a folder inside the package folder");
             return;
         }
-        const std::string path = folder_ + "/" + name;
-        struct stat info {};
-        if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        const std::string path = PathInFolder(folder_, name);
+        if (KindOf(path) != PathKind::Folder) {
             errors_.push_back("the listed folder \"" + WideToUtf8(entry) + "\" is missing");
             return;
         }
@@ -86,17 +52,19 @@ private:
             errors_.push_back("\"" + shown + "\" is not a file inside the package folder");
             return;
         }
-        if (name == kPackageSignatureFileName) return;
+        if (name == WideToUtf8(kPackageSignatureFileName)) return;
         // Windows finds "setup.EIF" as "Setup.eif": one entry per file, whatever the case.
         std::string key = name;
         for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (files_.count(key)) return;
-        std::vector<unsigned char> bytes;
-        if (!IsRegularFile(folder_ + "/" + name) || !ReadBytes(folder_ + "/" + name, bytes)) {
+        const std::string path = PathInFolder(folder_, name);
+        std::string bytes;
+        if (KindOf(path) != PathKind::File || !ReadBytes(path, bytes)) {
             errors_.push_back("the listed file \"" + shown + "\" is missing or cannot be read");
             return;
         }
-        files_[key] = SignedFile{name, Sha256Hex(bytes)};
+        files_[key] = SignedFile{
+            name, Sha256Hex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())};
     }
 
     const std::string folder_;
@@ -111,7 +79,7 @@ std::vector<SignedFile> ListPackageFiles(const std::string& folder, const std::w
     SetupDescription setup;
     setup.LoadText(description);
     Collector collector(folder, errors);
-    collector.AddEntry(L"Setup.eif");
+    collector.AddEntry(kDescriptionFileName);
     for (const std::string& name : TopLevelFiles(folder)) {
         std::wstring language;
         if (LanguageNameFromFileName(Utf8ToWide(name), language))
@@ -140,13 +108,14 @@ std::vector<SignedFile> ListPackageFiles(const std::string& folder, const std::w
 }
 
 bool ReadSigningKeyFile(const std::string& path, std::string& keyHex, std::string& error) {
-    std::vector<unsigned char> bytes;
+    std::string bytes;
     if (!ReadBytes(path, bytes)) {
         error = "cannot read the key file " + path;
         return false;
     }
     std::string text;
-    for (const unsigned char c : bytes) {
+    for (const char signedChar : bytes) {
+        const unsigned char c = static_cast<unsigned char>(signedChar);
         if (!std::isspace(c)) text += static_cast<char>(std::tolower(c));
     }
     const bool hex = text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
