@@ -146,7 +146,7 @@ int Run(const LogFile& log, const SilentOptions& options) {
     // As the interactive start-up does, English becomes the remembered language; not
     // when the run stopped at the running check with nothing changed, and not in the
     // uninstall, which removes that value.
-    if (remembered.empty() && !outcome.abortedAtRunningCheck &&
+    if (remembered.empty() && !outcome.abortedAtRunningCheck && !outcome.otherProcedureRunning &&
         options.mode == SilentMode::Install) {
         registry.WriteString(kRememberedLanguageKey, valueName,
                              kDefaultLanguage);  // result not used

@@ -12,6 +12,7 @@
 #include "install/shortcut.h"
 #include "language/language_file.h"
 #include "language/language_lines.h"
+#include "procedure/installation_lock.h"
 #include "procedure/running_check.h"
 
 namespace {
@@ -38,6 +39,14 @@ ProcedureOutcome InstallProcedure::Run() {
     outcome_ = ProcedureOutcome{};
     publisher_ = in_.description.GetPublisher();
     versionedTitle_ = VersionedTitle(in_.description);
+    // Before anything is asked or written: another install or uninstall of the application
+    // ends this one with nothing changed.
+    const InstallationLock lock(in_.description.GetApplicationTitle());
+    if (!lock.Held()) {
+        Show(kNoLanguageLine, AnotherInstallationRunningText(), MB_OK | MB_ICONEXCLAMATION);
+        outcome_.otherProcedureRunning = true;
+        return outcome_;
+    }
     if (ConfirmApplicationNotRunning(ui_, ShortVersionedTitle(in_.description), versionedTitle_) ==
         RunningCheckResult::Abort) {
         outcome_.abortedAtRunningCheck = true;

@@ -34,6 +34,8 @@ const ExitCodeRow kTable[] = {
     {348, "removed, but the installation folder remained"},
     {350, "removed, but the uninstall registry key remained"},
     {351, "removed, but a registry value remained"},
+    {kExitAnotherInstallationRunning,
+     "another install or uninstall of the application is running; nothing was changed"},
 };
 
 }  // namespace
@@ -44,6 +46,7 @@ const ExitCodeRow* ExitCodeTable(size_t& count) {
 }
 
 int ExitCodeOf(const ProcedureOutcome& outcome) {
+    if (outcome.otherProcedureRunning) return kExitAnotherInstallationRunning;
     if (outcome.secondPhaseAwaited) return static_cast<int>(outcome.secondPhaseExitCode);
     if (outcome.stopLine != 0) return ExitCodeOfLine(outcome.stopLine);
     if (outcome.firstFailureLine != 0) return ExitCodeOfLine(outcome.firstFailureLine);

@@ -16,7 +16,7 @@ UndoAction RemovalAction(RecordKind kind) {
     if (IsFolder(kind)) return UndoAction::RemoveFolder;
     if (kind == RecordKind::Key) return UndoAction::DeleteKey;
     if (kind == RecordKind::Value) return UndoAction::DeleteValue;
-    return UndoAction::DeleteFile;
+    return UndoAction::RemoveFile;
 }
 
 bool Lists(const InstallRecord& record, const RecordEntry& entry, NameEquality same) {
@@ -26,6 +26,10 @@ bool Lists(const InstallRecord& record, const RecordEntry& entry, NameEquality s
 }
 
 }  // namespace
+
+std::wstring BackupPathFor(const std::wstring& path, std::size_t lineNumber) {
+    return path + L".~setup-backup-" + std::to_wstring(lineNumber);
+}
 
 bool IsOwned(const RecordEntry& entry) {
     return entry.change != RecordChange::Existed;

@@ -9,7 +9,7 @@
 #include "record/install_record.h"
 
 enum class UndoAction {
-    DeleteFile,     // a file or shortcut (gone already counts as done)
+    RemoveFile,     // a file or shortcut (gone already counts as done)
     RemoveFolder,   // a folder, only when empty (a folder holding others' files stays)
     MoveBack,       // the backup back to the path, replacing what is there
     DeleteKey,      // a registry key, only when it holds nothing any more
@@ -18,7 +18,7 @@ enum class UndoAction {
 };
 
 struct UndoStep {
-    UndoAction action = UndoAction::DeleteFile;
+    UndoAction action = UndoAction::RemoveFile;
     RecordEntry entry;  // the line it undoes
 };
 
@@ -46,6 +46,10 @@ std::vector<std::wstring> BackupsToDrop(const InstallRecord& record);
 // the new record; the state Complete. oldRecord may be null (a first install).
 InstallRecord CloseRecord(const InstallRecord& newRecord, const InstallRecord* oldRecord,
                           NameEquality same = SameNameAscii);
+
+// Where a file about to be replaced is moved aside: beside it (so on the same volume, and
+// the move is a rename), named after it and the line's number in the record.
+std::wstring BackupPathFor(const std::wstring& path, std::size_t lineNumber);
 
 // Whether the line's thing belongs to the installation (it removes it).
 bool IsOwned(const RecordEntry& entry);

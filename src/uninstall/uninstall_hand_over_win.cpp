@@ -67,7 +67,8 @@ bool RunAndAwait(const std::wstring& program, const std::wstring& parameters,
 
 }  // namespace
 
-ProcedureOutcome RunHandOverPhase(UninstallInputs& inputs, ProcedureUi& ui) {
+ProcedureOutcome RunHandOverPhase(UninstallInputs& inputs, ProcedureUi& ui,
+                                  InstallationLock& lock) {
     SetupDescription& description = inputs.description;
     ui.BeginStep(L"hand over to the temporary copy");
     // A path cut at the limit could name another folder: it counts as none.
@@ -115,14 +116,25 @@ ProcedureOutcome RunHandOverPhase(UninstallInputs& inputs, ProcedureUi& ui) {
         ProcedureOutcome outcome;
         const std::wstring copy = tempFolder + setupFilename;
         ui.BeginStep(L"start " + copy);
+        lock.Release();
         const bool awaited = RunAndAwait(
             copy, SilentSecondPhaseParameters(setupFolder, inputs.logPath), tempFolder, outcome);
-        if (movedAway) MoveFileExW(moved.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        if (movedAway) {
+            // A copy that refused or failed before its removal leaves the installation as
+            // it was, and so its setup program goes back: otherwise the application would
+            // stay installed without an uninstaller after the next restart. Only when it
+            // cannot go back (its folder went after all) does it go at the restart.
+            const bool removed = awaited && SecondPhaseRemovalRan(outcome.secondPhaseExitCode);
+            if (removed || !MoveFileExW(moved.c_str(), programPath.c_str(), 0)) {
+                MoveFileExW(moved.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+            }
+        }
         if (!awaited) return Stop(ui, language_line::kHandOverFailed);
         return outcome;
     }
 
     const std::wstring parameters = SecondPhaseParameters(setupFolder);
+    lock.Release();
     const HINSTANCE started = ShellExecuteW(nullptr, L"open", (tempFolder + setupFilename).c_str(),
                                             parameters.c_str(), tempFolder.c_str(), SW_SHOW);
     if (reinterpret_cast<INT_PTR>(started) <= 32) return Stop(ui, language_line::kHandOverFailed);

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "install/install_rules.h"
+#include "language/language_lines.h"
 
 namespace {
 
@@ -57,6 +58,22 @@ std::wstring WithTrailingBackslash(const std::wstring& folder) {
 
 bool IsLanguageFileName(const std::wstring& name) {
     return StartsWith(name, L"Text") && EndsWith(name, L".csv");
+}
+
+bool SecondPhaseRemovalRan(unsigned long exitCode) {
+    namespace lines = language_line;
+    // The removal's own failures, which it reports and goes on from: its exit code is the
+    // line of the first. Without the temporary folder it leaves only its copies.
+    static const std::size_t ranDespite[] = {
+        lines::kNoTempFolder,           lines::kFolderNotDeleted,
+        lines::kFileNotDeleted,         lines::kDesktopShortcutNotDeleted,
+        lines::kStartMenuShortcutNotDeleted, lines::kInstallFolderNotRemoved,
+        lines::kUninstallKeyNotDeleted, lines::kRegistryValueNotDeleted,
+    };
+    if (exitCode == 0) return true;
+    for (std::size_t line : ranDespite)
+        if (exitCode == line) return true;
+    return false;
 }
 
 std::wstring SecondPhaseParameters(const std::wstring& setupFolder) {

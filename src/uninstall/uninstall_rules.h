@@ -20,6 +20,12 @@ bool IsLanguageFileName(const std::wstring& name);
 // the setup folder keeping its trailing backslash.
 std::wstring SecondPhaseParameters(const std::wstring& setupFolder);
 
+// Whether the awaited second phase's exit code says that its removal ran (completely, or
+// with files, folders, shortcuts or registry entries left over). Any other code (a
+// refusal at start, the running application, no installation folder, a lost copy) means
+// the installation is still there and keeps its setup program.
+bool SecondPhaseRemovalRan(unsigned long exitCode);
+
 // An "Application files" entry as the removal reads it.
 struct UninstallEntry {
     std::wstring name;      // "-" dropped; a folder without its trailing backslash

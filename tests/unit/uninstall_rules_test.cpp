@@ -140,3 +140,16 @@ TEST(UninstallRules, InstallationFolderMustBeAFolderBelowADriveOrShare) {
         EXPECT_EQ(IsSafeInstallationFolder(folder), expected) << WideToUtf8(folder);
     }
 }
+
+TEST(UninstallRules, OnlyARemovalThatRanLetsTheSetupProgramGo) {
+    // Removed, or removed with something left over: the first phase's file goes.
+    for (unsigned long code : {0ul, 341ul, 344ul, 345ul, 346ul, 347ul, 348ul, 350ul, 351ul}) {
+        EXPECT_TRUE(SecondPhaseRemovalRan(code)) << code;
+    }
+    // Refused at start, the application running, no folder, a lost or crashed copy, another
+    // procedure running: the installation is still there and keeps its setup program.
+    for (unsigned long code : {2ul, 3ul, 10ul, 11ul, 12ul, 17ul, 320ul, 342ul, 343ul, 349ul,
+                               352ul, 1618ul, 0xC0000005ul}) {
+        EXPECT_FALSE(SecondPhaseRemovalRan(code)) << code;
+    }
+}
