@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "install/file_operations.h"
+#include "install/file_operations_paths.h"
 #include "install/install_procedure.h"
 #include "install/install_rules.h"
 #include "install/pacing.h"
@@ -22,7 +23,9 @@ const wchar_t kUninstallArgument[] = L"-uninstall";
 bool InstallProcedure::CreateInstallationFolder() {
     ui_.BeginStep(L"create folder " + in_.installFolder);
     // No folder at all would make every copy land at the root of the current drive.
-    if (in_.installFolder.empty() || !CreateFolderPath(in_.installFolder)) {
+    if (in_.installFolder.empty() ||
+        !recorder_.BeforeFolderPath(in_.installFolder, RecordKind::Folder) ||
+        !CreateFolderPath(in_.installFolder)) {
         return Stop(language_line::kInstallFolderFailed);
     }
     return true;
@@ -35,7 +38,8 @@ void InstallProcedure::CreateProgramGroup() {
     if (hasProgramGroup_) {
         programGroup_ = JoinInstallPath(startMenu, versionedTitle_);
         ui_.BeginStep(L"create program group " + programGroup_);
-        hasProgramGroup_ = CreateFolderPath(programGroup_);
+        hasProgramGroup_ = recorder_.BeforeFolderPath(programGroup_, RecordKind::ProgramGroup) &&
+                           CreateFolderPath(programGroup_);
     }
     if (!hasProgramGroup_) {
         // The installation goes on without Start-menu shortcuts; the outcome keeps it.
@@ -77,9 +81,9 @@ bool InstallProcedure::CopyApplicationEntries() {
         if (!entry.removalOnly) {
             ui_.BeginStep(L"copy " + entry.path);
             const CopyProgress progress = EntryProgress();
-            const bool copied = entry.isFolder
+            const bool copied = RecordEntryCopy(entry) && (entry.isFolder
                                     ? CopyFolderTree(entry.sourcePath, in_.installFolder, progress)
-                                    : CopyFileToFolder(entry.path, in_.installFolder, progress);
+                                    : CopyFileToFolder(entry.path, in_.installFolder, progress));
             if (!copied) {
                 return Stop(language_line::kCopyFailed,
                             Line(language_line::kCopyFailed) + L" " + entry.sourcePath);
@@ -106,7 +110,9 @@ bool InstallProcedure::CopyDataEntries() {
                           : JoinInstallPath(documents, description.GetApplicationTitle());
     if (!dataFolder.empty()) {
         ui_.BeginStep(L"create data folder " + dataFolder);
-        CreateFolderPath(dataFolder);  // a failure shows in the copies
+        // A failure shows in the copies.
+        if (recorder_.BeforeFolderPath(dataFolder, RecordKind::DataFolder))
+            CreateFolderPath(dataFolder);
     }
 
     std::wstring path, shortcut;
@@ -115,7 +121,19 @@ bool InstallProcedure::CopyDataEntries() {
         const DWORD start = GetTickCount();
         const InstallEntry entry = ReadInstallEntry(path, shortcut, false);
         if (!entry.removalOnly) ui_.BeginStep(L"copy " + entry.path);
-        if (!entry.removalOnly && !CopyFileToFolder(entry.path, dataFolder, EntryProgress())) {
+        // A data file that is there already is the user's: never overwritten, so an
+        // install over an installation keeps what the user wrote.
+        const bool kept = !entry.removalOnly && !dataFolder.empty() &&
+                          GetFileAttributesW(JoinPath(dataFolder, LastPathLevel(entry.path)).c_str()) !=
+                              INVALID_FILE_ATTRIBUTES;
+        if (kept) {
+            PaceAndAdvance(start);
+            continue;
+        }
+        if (!entry.removalOnly &&
+            (!recorder_.BeforeFile(JoinPath(dataFolder, LastPathLevel(entry.path)),
+                                   RecordKind::DataFile) ||
+             !CopyFileToFolder(entry.path, dataFolder, EntryProgress()))) {
             return Stop(language_line::kCopyFailed,
                         Line(language_line::kCopyFailed) + L" " + entry.path);
         }
@@ -132,16 +150,31 @@ void InstallProcedure::CreateShortcuts(const InstallEntry& entry) {
     if (entry.onDesktop && in_.desktopIcons) {
         const std::wstring desktop = in_.description.GetDesktopFolder();
         // An unknown desktop would put the shortcut at the root of the current drive.
-        if (!desktop.empty()) {
-            CreateShortcut(target, L"", publisher_,
-                           JoinInstallPath(desktop, entry.desktopName + kShortcutExtension));
+        const std::wstring link = JoinInstallPath(desktop, entry.desktopName + kShortcutExtension);
+        if (!desktop.empty() && recorder_.BeforeFile(link, RecordKind::Shortcut)) {
+            CreateShortcut(target, L"", publisher_, link);
         }
     }
-    if (hasProgramGroup_) {
+    const std::wstring link = JoinInstallPath(programGroup_, entry.startMenuName + kShortcutExtension);
+    if (hasProgramGroup_ && recorder_.BeforeFile(link, RecordKind::Shortcut)) {
         CreateShortcut(target, entry.uninstallArguments ? kUninstallArgument : L"", publisher_,
-                       JoinInstallPath(programGroup_, entry.startMenuName + kShortcutExtension));
+                       link);
         if (ui_.ShowsProgress()) ui_.Wait(kStartMenuShortcutWaitMs);
     }
+}
+
+bool InstallProcedure::RecordEntryCopy(const InstallEntry& entry) {
+    if (!entry.isFolder) {
+        return recorder_.BeforeFile(JoinPath(in_.installFolder, LastPathLevel(entry.path)),
+                                    RecordKind::File);
+    }
+    // The folder's levels, then each top-level file that the copy will write.
+    const std::wstring destination = JoinPath(in_.installFolder, entry.sourcePath);
+    if (!recorder_.BeforeFolderPath(destination, RecordKind::Folder)) return false;
+    for (const std::wstring& name : ListFilesIn(entry.sourcePath)) {
+        if (!recorder_.BeforeFile(JoinPath(destination, name), RecordKind::File)) return false;
+    }
+    return true;
 }
 
 CopyProgress InstallProcedure::EntryProgress() {

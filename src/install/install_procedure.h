@@ -13,6 +13,7 @@
 
 #include "description/setup_description.h"
 #include "install/file_operations.h"
+#include "install/install_recorder.h"
 #include "package/signed_package.h"
 #include "procedure/procedure_outcome.h"
 #include "procedure/procedure_ui.h"
@@ -53,6 +54,8 @@ private:
     bool CheckCopy(const std::wstring& source, const std::wstring& folder);
     bool CheckFolderCopies(const std::wstring& sourceFolder, const std::wstring& parent);
     bool CheckComputer();
+    // The pending record; the install changes nothing without it.
+    bool BeginRecord();
     bool WriteRegistrySettings();
     bool CreateInstallationFolder();
     void CreateProgramGroup();
@@ -62,6 +65,8 @@ private:
     void OfferReader();
     void Finish();
 
+    // The lines of an entry's copy: its file, or its folder and the folder's files.
+    bool RecordEntryCopy(const InstallEntry& entry);
     // Desktop shortcut (when marked and the box is ticked) and Start-menu shortcut.
     void CreateShortcuts(const InstallEntry& entry);
     // Stretches the entry begun at startTick to its share of the file phase, then
@@ -81,6 +86,8 @@ private:
 
     InstallInputs in_;
     ProcedureUi& ui_;
+    // A line before each change; undone when the install stops, closed when it completes.
+    InstallRecorder recorder_;
     ProcedureOutcome outcome_;
     std::wstring publisher_;
     std::wstring versionedTitle_;

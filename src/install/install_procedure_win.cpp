@@ -56,20 +56,41 @@ ProcedureOutcome InstallProcedure::Run() {
 
     // The hourglass stays on every way out of here, an exception included.
     const BusyScope busy(ui_);
-    Install();
+    // What an earlier install of the application left when it died is undone (or
+    // finished) first, under the lock, so that it never mixes with this one.
+    InstallRecorder::FinishPending(in_.description.GetApplicationTitle());
+    try {
+        Install();
+    } catch (...) {
+        // Memory exhausted, say: the computer goes back to where it was before the end.
+        recorder_.Rollback();
+        throw;
+    }
+    // A stopping message: every recorded change is undone; the message and exit code stay.
+    if (outcome_.stopLine != 0) recorder_.Rollback();
     outcome_.endCode = EndCode::Finished;
     return outcome_;
 }
 
 void InstallProcedure::Install() {
-    if (!CheckPackageFiles() || !CheckComputer() || !WriteRegistrySettings() ||
+    if (!CheckPackageFiles() || !CheckComputer() || !BeginRecord() || !WriteRegistrySettings() ||
         !CreateInstallationFolder())
         return;
     CreateProgramGroup();
     SetProgressRange();
     if (!CopyApplicationEntries() || !CopyDataEntries()) return;
+    recorder_.Complete();
     OfferReader();
     Finish();
+}
+
+bool InstallProcedure::BeginRecord() {
+    ui_.BeginStep(L"install record");
+    if (recorder_.Begin(in_.description.GetApplicationTitle(),
+                        in_.description.GetApplicationVersionLong(), in_.installFolder)) {
+        return true;
+    }
+    return Stop(language_line::kInstallFolderFailed);
 }
 
 bool InstallProcedure::CheckComputer() {

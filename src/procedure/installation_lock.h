@@ -13,9 +13,9 @@
 
 class InstallationLock {
 public:
-    // Takes the application's mutex when nobody holds it; Held() tells. A holder that died
-    // without releasing it counts as gone.
-    explicit InstallationLock(const std::wstring& applicationTitle);
+    // Takes the application's mutex when nobody holds it (or lets it go within waitMs);
+    // Held() tells. A holder that died without releasing it counts as gone.
+    explicit InstallationLock(const std::wstring& applicationTitle, unsigned long waitMs = 0);
     InstallationLock(const InstallationLock&) = delete;
     InstallationLock& operator=(const InstallationLock&) = delete;
     ~InstallationLock() { Release(); }

@@ -2,7 +2,7 @@
 
 #include "procedure/installation_lock_name.h"
 
-InstallationLock::InstallationLock(const std::wstring& applicationTitle) {
+InstallationLock::InstallationLock(const std::wstring& applicationTitle, unsigned long waitMs) {
     const std::wstring name = InstallationLockName(applicationTitle);
     mutex_.reset(CreateMutexW(nullptr, FALSE, name.c_str()));
     if (!mutex_) {
@@ -11,7 +11,7 @@ InstallationLock::InstallationLock(const std::wstring& applicationTitle) {
         held_ = GetLastError() != ERROR_ACCESS_DENIED;
         return;
     }
-    const DWORD waited = WaitForSingleObject(mutex_.get(), 0);
+    const DWORD waited = WaitForSingleObject(mutex_.get(), waitMs);
     held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
 }
 

@@ -3,14 +3,22 @@
 
 #include "description/versioned_title.h"
 #include "language/language_lines.h"
+#include "install/install_recorder.h"
 #include "procedure/installation_lock.h"
 #include "procedure/running_check.h"
 #include "uninstall/uninstall_procedure.h"
 
+namespace {
+constexpr unsigned long kHandOverLockWaitMs = 5000;
+}  // namespace
+
 ProcedureOutcome RunUninstall(UninstallInputs inputs, ProcedureUi& ui) {
     // Before anything is asked or written: another install or uninstall of the application
     // ends this one with nothing changed. The first phase lets go before its copy starts.
-    InstallationLock lock(inputs.description.GetApplicationTitle());
+    // The copy's first phase lets go just before it starts the copy: the copy allows it a
+    // moment to do so.
+    InstallationLock lock(inputs.description.GetApplicationTitle(),
+                          inputs.fromTemp ? kHandOverLockWaitMs : 0);
     if (!lock.Held()) {
         ProcedureMessage message;
         message.text = AnotherInstallationRunningText();
@@ -21,6 +29,8 @@ ProcedureOutcome RunUninstall(UninstallInputs inputs, ProcedureUi& ui) {
         outcome.otherProcedureRunning = true;
         return outcome;
     }
+    // An install of the application that died is undone (or finished) before anything else.
+    InstallRecorder::FinishPending(inputs.description.GetApplicationTitle());
     if (ConfirmApplicationNotRunning(ui, ShortVersionedTitle(inputs.description),
                                      VersionedTitle(inputs.description)) ==
         RunningCheckResult::Abort) {

@@ -6,6 +6,9 @@
 #include "common/program_path.h"
 #include "description/versioned_title.h"
 #include "install/file_operations.h"
+#include "install/install_recorder.h"
+#include "record/record_file.h"
+#include "record/record_undo.h"
 #include "language/language_lines.h"
 #include "uninstall/uninstall_procedure.h"
 #include "uninstall/uninstall_rules.h"
@@ -87,15 +90,28 @@ ProcedureOutcome Removal::Run() {
         return outcome_;
     }
 
+    // The installation's record, read before anything goes: what it lists goes too (what
+    // an upgrade brought, the record itself); installs from before records have none.
+    InstallRecord record;
+    const std::wstring recordPath = ClosedRecordPath(folder_);
+    const bool recorded = ReadRecordFile(recordPath, record) && record.state == RecordState::Complete;
+
     std::wstring path;
     std::wstring shortcut;
     for (bool more = description_.GetFirstApplicationFile(path, shortcut); more;
          more = description_.GetNextApplicationFile(path, shortcut)) {
         RemoveEntry(ReadUninstallEntry(path, shortcut));
     }
+    if (recorded) {
+        ui_.BeginStep(L"remove what the install record lists");
+        CarryOutAll(PlanRemoval(record));  // what remains shows in the checks below
+    }
+    DeleteFileInFolder(folder_, kClosedRecordName);
 
     ui_.BeginStep(L"remove folder " + folder_);
-    if (!RemoveFolderAndParent(folder_, Pause()))
+    // The record's own list may have removed it already: gone is removed.
+    if (!RemoveFolderAndParent(folder_, Pause()) &&
+        GetFileAttributesW(folder_.c_str()) != INVALID_FILE_ATTRIBUTES)
         Warn(lines::kInstallFolderNotRemoved, MB_ICONINFORMATION);
 
     // The program group goes only when empty; an unknown Start menu folder names none.
