@@ -14,7 +14,7 @@ cmake --preset native -B "$build/native" >/dev/null
 nice -n 19 cmake --build "$build/native" -j2 --target decrypt_bench expansion_bench check_bench eifpack >/dev/null
 cmake --preset windows -B "$build/windows" -DSETUP_PACKER="$build/native/tools/packer/eifpack" >/dev/null
 nice -n 19 cmake --build "$build/windows" -j2 \
-  --target decrypt_bench minimal_dialog bench_driver example_package >/dev/null
+  --target decrypt_bench minimal_dialog bench_driver example_package SetupUnrecorded SetupFaulty >/dev/null
 
 echo "== RSA-1024 private-key operation: OpenSSL (baseline)"
 nice -n 19 openssl speed -seconds 3 rsa1024 2>/dev/null |
@@ -53,3 +53,6 @@ echo "== Full install of the example (Install click to the reader offer)"
 run "$build/windows/bench/bench_driver.exe" install "$runs"
 echo "== 200 MB payload through the install (interactive and -silent), against CopyFileW"
 run "$build/windows/bench/bench_driver.exe" payload 200 3
+echo "== The install record with the 200 MB payload (-silent): its cost, an upgrade, a rollback"
+run "$build/windows/bench/bench_driver.exe" record 200 3 \
+  "$(windows_path "$build/windows/SetupUnrecorded.exe")" "$(windows_path "$build/windows/SetupFaulty.exe")"

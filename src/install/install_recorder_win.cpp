@@ -108,6 +108,7 @@ void InstallRecorder::FinishPending(const std::wstring& applicationTitle) {
 
 bool InstallRecorder::Begin(const std::wstring& applicationTitle, const std::wstring& version,
                             const std::wstring& installFolder) {
+    if (!RecordKept()) return true;  // the benchmark's install without a record
     pendingPath_ = PendingPath(applicationTitle);
     if (pendingPath_.empty()) return false;
     const std::wstring folder = PendingFolder();

@@ -5,3 +5,7 @@
 bool InjectedFault() {
     return false;
 }
+
+bool RecordKept() {
+    return true;
+}

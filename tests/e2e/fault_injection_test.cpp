@@ -41,6 +41,19 @@ uint64_t HashOf(const std::string& bytes) {
     return hash;
 }
 
+// False for a folder that is a link out of drive C (Wine links some of the user's folders
+// to the host's home folder, which is no part of the state and may be large).
+bool StaysOnDriveC(const std::wstring& folder) {
+    const HANDLE handle = CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    wchar_t resolved[MAX_PATH * 2] = {};
+    const DWORD length = GetFinalPathNameByHandleW(handle, resolved, MAX_PATH * 2, 0);
+    CloseHandle(handle);
+    const std::wstring path = Lower(std::wstring(resolved, length < MAX_PATH * 2 ? length : 0));
+    return path.rfind(L"\\\\?\\c:\\", 0) == 0 || path.rfind(L"c:\\", 0) == 0;
+}
+
 // "path" for a folder, "path = size hash" for a file, every level below `folder`.
 void ListTree(const std::wstring& folder, std::map<std::wstring, std::string>& state) {
     WIN32_FIND_DATAW found;
@@ -52,7 +65,7 @@ void ListTree(const std::wstring& folder, std::map<std::wstring, std::string>& s
         const std::wstring path = Join(folder, name);
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             state[path] = "folder";
-            ListTree(path, state);
+            if (StaysOnDriveC(path)) ListTree(path, state);
         } else {
             std::string bytes;
             ReadBytes(path, bytes);

@@ -21,6 +21,10 @@ std::wstring Environment(const wchar_t* name) {
 
 }  // namespace
 
+bool RecordKept() {
+    return true;
+}
+
 bool InjectedFault() {
     ++g_changes;
     const std::wstring countFile = Environment(L"SETUP_FAULT_COUNT_FILE");
