@@ -73,12 +73,13 @@ ProcedureOutcome InstallProcedure::Run() {
 }
 
 void InstallProcedure::Install() {
-    if (!CheckPackageFiles() || !CheckComputer() || !BeginRecord() || !WriteRegistrySettings() ||
-        !CreateInstallationFolder())
+    if (!CheckPackageFiles() || !CheckComputer() || !BeginRecord() || !CreateInstallationFolder())
         return;
     CreateProgramGroup();
     SetProgressRange();
-    if (!CopyApplicationEntries() || !CopyDataEntries()) return;
+    // The registry settings come last: the uninstall entry never names a setup program that
+    // is not there yet, even while an install is under way or after one died.
+    if (!CopyApplicationEntries() || !CopyDataEntries() || !WriteRegistrySettings()) return;
     recorder_.Complete();
     OfferReader();
     Finish();
