@@ -1,7 +1,7 @@
 #include "uninstall/uninstall_rules.h"
 
 #include "common/text.h"
-#include "install/install_rules.h"
+#include "files/file_entry.h"
 #include "language/language_lines.h"
 
 namespace {
@@ -76,8 +76,13 @@ bool SecondPhaseRemovalRan(unsigned long exitCode) {
     return false;
 }
 
-std::wstring SecondPhaseParameters(const std::wstring& setupFolder) {
-    return L"-UninstallFromTemp -InstallFolder=\"" + setupFolder + L"\"";
+std::wstring SecondPhaseParameters(const std::wstring& setupFolder,
+                                   const std::wstring& extraArguments) {
+    std::wstring folder = setupFolder;
+    while (EndsWith(folder, L"\\")) folder.pop_back();
+    std::wstring parameters = L"-UninstallFromTemp -InstallFolder=\"" + folder + L"\\\\\"";
+    if (!extraArguments.empty()) parameters += L" " + extraArguments;
+    return parameters;
 }
 
 UninstallEntry ReadUninstallEntry(const std::wstring& path, const std::wstring& shortcut) {
