@@ -103,6 +103,11 @@ bool IsNameInsideFolder(const std::wstring& name) {
     return !name.empty() && !IsSeparator(name[0]) && LevelsArePlain(name, 0, 1);
 }
 
+bool IsDriveRoot(const std::wstring& folder) {
+    return (folder.size() == 2 || (folder.size() == 3 && IsSeparator(folder[2]))) &&
+           IsAsciiLetter(folder[0]) && folder[1] == L':';
+}
+
 bool IsSafeInstallationFolder(const std::wstring& folder) {
     if (folder.size() >= 3 && IsAsciiLetter(folder[0]) && folder[1] == L':' &&
         IsSeparator(folder[2])) {

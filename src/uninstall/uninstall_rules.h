@@ -53,3 +53,8 @@ bool IsNameInsideFolder(const std::wstring& name);
 // ("C:"), a root, a relative or drive-relative path and device paths ("\\?\", "\\.\")
 // are refused, so that nothing outside an installation is ever removed.
 bool IsSafeInstallationFolder(const std::wstring& folder);
+
+// True for a drive's root as the second phase gets it ("C:", "C:\"): a legal installation
+// folder, chosen with "Change folder". Only an installation whose record says it was
+// installed there is removed from it, exactly as the record lists, and the root stays.
+bool IsDriveRoot(const std::wstring& folder);

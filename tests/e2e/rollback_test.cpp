@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include "harness/e2e_test.h"
+#include "hostile_input_package.h"
 
 namespace e2e {
 namespace {
@@ -192,6 +193,27 @@ TEST_F(RollbackTest, WhatADeadInstallLeftIsUndoneAtTheNextStartInEitherMode) {
     EXPECT_FALSE(FolderExists(installFolder_));
     EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
     EXPECT_FALSE(FolderExists(pendingFolder_));
+}
+
+TEST_F(RollbackTest, AnInstallationAtADriveRootIsRemovedExactlyAndTheRootStays) {
+    // "Change folder" may choose a drive's root; the description stands for that choice.
+    PackageCopy copy(L"rollback-root");
+    ASSERT_TRUE(WriteDescription(copy, WithValue(ExampleDescriptionText(), "Install Folder", "C:\\")));
+    const std::vector<std::wstring> rootBefore = FolderNames(L"C:\\");
+    ASSERT_EQ(Run(copy.SetupPath(), L"-silent"), 0u);
+    ASSERT_TRUE(FileExists(L"C:\\Setup.exe"));
+    ASSERT_TRUE(FileExists(L"C:\\Setup.record"));
+
+    EXPECT_EQ(Run(L"C:\\Setup.exe", L"-uninstall -silent", kUninstallWaitMs), 0u);
+    EXPECT_EQ(FolderNames(L"C:\\"), rootBefore);
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
+    // Leftovers of a failure are cleaned up for the next tests.
+    for (const wchar_t* name : {L"Setup.exe", L"Setup.eif", L"Setup.sig", L"Setup.record",
+                                L"ExampleViewer.exe", L"screenshot.bmp", L"Text - English.csv",
+                                L"Text - German.csv"}) {
+        DeleteFileW(Join(L"C:\\", name).c_str());
+    }
+    RemoveFolderTree(L"C:\\Samples");
 }
 
 }  // namespace

@@ -156,3 +156,11 @@ TEST(UninstallRules, OnlyARemovalThatRanLetsTheSetupProgramGo) {
         EXPECT_FALSE(SecondPhaseRemovalRan(code)) << code;
     }
 }
+
+TEST(UninstallRules, ADriveRootIsKnownApartFromFoldersBelowIt) {
+    for (const wchar_t* root : {L"C:", L"c:\\", L"Z:/"}) EXPECT_TRUE(IsDriveRoot(root)) << WideToUtf8(root);
+    for (const wchar_t* other : {L"", L"C", L"C:\\App", L"CC:", L"1:", L"\\\\server\\share", L"C:\\\\"})
+        EXPECT_FALSE(IsDriveRoot(other)) << WideToUtf8(other);
+    // The root stays refused as a folder to remove below.
+    EXPECT_FALSE(IsSafeInstallationFolder(L"C:"));
+}
