@@ -268,7 +268,8 @@ int Record(int megabytes, int runs, const std::wstring& unrecorded, const std::w
         install.push_back(ms);
         if (!RunToExit(copy.SetupPath(), L"-silent", 0, ms)) return 1;
         upgrade.push_back(ms);
-        if (!RunToExit(copy.Path(L"SetupFaulty.exe"), L"-silent", 330, ms)) return 1;
+        // The last change is the last registry value (the settings come last): 326.
+        if (!RunToExit(copy.Path(L"SetupFaulty.exe"), L"-silent", 326, ms)) return 1;
         failed.push_back(ms);
     }
     RemoveInstallation(installFolder);
