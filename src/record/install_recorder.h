@@ -25,8 +25,9 @@ public:
     InstallRecorder& operator=(const InstallRecorder&) = delete;
 
     // Undoes (or, when it had completed, finishes) what an install of the application
-    // that died left pending. The caller holds the application's installation lock.
-    static void FinishPending(const std::wstring& applicationTitle);
+    // that died left pending. The caller holds the application's installation lock. True
+    // when an install was undone.
+    static bool FinishPending(const std::wstring& applicationTitle);
 
     // Starts the pending record. False when it cannot be written: then nothing may change.
     bool Begin(const std::wstring& applicationTitle, const std::wstring& version,

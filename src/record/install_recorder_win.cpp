@@ -91,19 +91,20 @@ std::wstring ClosedRecordPath(const std::wstring& installFolder) {
     return installFolder + L"\\" + kClosedRecordName;
 }
 
-void InstallRecorder::FinishPending(const std::wstring& applicationTitle) {
+bool InstallRecorder::FinishPending(const std::wstring& applicationTitle) {
     const std::wstring pendingPath = PendingPath(applicationTitle);
-    if (pendingPath.empty() || !Exists(pendingPath)) return;
+    if (pendingPath.empty() || !Exists(pendingPath)) return false;
     InstallRecord record;
     // A record that cannot be read is left for a person to look at: acting on a guess
     // could remove what is not the install's.
-    if (!ReadRecordFile(pendingPath, record)) return;
+    if (!ReadRecordFile(pendingPath, record)) return false;
     if (record.state == RecordState::Pending) {
         CarryOutAll(PlanRollback(record));
         RemovePending(pendingPath);
-    } else {
-        FinishCompleted(record, pendingPath);
+        return true;
     }
+    FinishCompleted(record, pendingPath);
+    return false;
 }
 
 bool InstallRecorder::Begin(const std::wstring& applicationTitle, const std::wstring& version,

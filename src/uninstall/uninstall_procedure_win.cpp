@@ -2,17 +2,42 @@
 // asked for.
 #include <utility>
 
+#include "common/program_path.h"
 #include "description/versioned_title.h"
 #include "language/language_lines.h"
 #include "procedure/installation_lock.h"
 #include "procedure/running_check.h"
 #include "record/install_recorder.h"
 #include "uninstall/uninstall_procedure.h"
+#include "uninstall/uninstall_rules.h"
 
 namespace {
 // The first phase lets go of the lock just before it starts its copy: the copy allows it
 // a moment to do so.
 constexpr unsigned long kHandOverLockWaitMs = 5000;
+constexpr wchar_t kDescriptionFile[] = L"Setup.eif";
+
+// The running program's folder no longer holds the description: the undone install was
+// the one this program came from. Its file moves to the temporary folder and goes at
+// the next restart, its folder goes now when empty. False when the folder still holds
+// the description (an installation that stays).
+bool RemoveUndoneProgram(const UninstallInputs& inputs) {
+    const std::wstring programPath = GetProgramPath(CutProgramPath::IsNoPath);
+    std::wstring setupFolder;
+    if (programPath.empty() || !SetupFolderOfProgramPath(programPath, setupFolder)) return false;
+    if (GetFileAttributesW((setupFolder + kDescriptionFile).c_str()) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    const std::wstring temp = WithTrailingBackslash(inputs.folders.temp);
+    if (!inputs.folders.temp.empty()) {
+        const std::wstring moved = temp + L"~" + std::to_wstring(GetCurrentProcessId()) + L" " +
+                                   inputs.description.GetSetupFilename();
+        if (MoveFileExW(programPath.c_str(), moved.c_str(), MOVEFILE_REPLACE_EXISTING))
+            MoveFileExW(moved.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    }
+    SetCurrentDirectoryW(temp.c_str());
+    RemoveDirectoryW(setupFolder.c_str());  // a folder still holding others' files stays
+    return true;
+}
 }  // namespace
 
 UninstallInputs UninstallInputs::For(const LoadedSetup& setup, bool fromTemp,
@@ -46,7 +71,13 @@ ProcedureOutcome RunUninstall(UninstallInputs inputs, ProcedureUi& ui) {
         return outcome;
     }
     // An install of the application that died is undone (or finished) before anything else.
-    InstallRecorder::FinishPending(inputs.description.GetApplicationTitle());
+    // When that undid the installation this program was started from, only the program
+    // itself is left of it (a running program's file cannot be deleted): it goes at the
+    // next restart with its folder, and there is nothing more to remove.
+    if (InstallRecorder::FinishPending(inputs.description.GetApplicationTitle()) &&
+        !inputs.fromTemp && RemoveUndoneProgram(inputs)) {
+        return ProcedureOutcome{};
+    }
     if (ConfirmApplicationNotRunning(ui, inputs.language, ShortVersionedTitle(inputs.description),
                                      VersionedTitle(inputs.description)) ==
         RunningCheckResult::Abort) {
