@@ -82,9 +82,10 @@ bool InstallProcedure::CopyApplicationEntries() {
         if (!entry.removalOnly) {
             ui_.BeginStep(L"copy " + entry.path);
             const CopyProgress progress = EntryProgress();
-            const bool copied = RecordEntryCopy(entry) && (entry.isFolder
-                                    ? CopyFolderTree(entry.sourcePath, in_.installFolder, progress)
-                                    : CopyFileToFolder(entry.path, in_.installFolder, progress));
+            const bool copied =
+                RecordEntryCopy(entry) &&
+                (entry.isFolder ? CopyFolderTree(entry.sourcePath, in_.installFolder, progress)
+                                : CopyFileToFolder(entry.path, in_.installFolder, progress));
             if (!copied) {
                 return Stop(language_line::kCopyFailed,
                             Line(language_line::kCopyFailed) + L" " + entry.sourcePath);
@@ -124,9 +125,10 @@ bool InstallProcedure::CopyDataEntries() {
         if (!entry.removalOnly) ui_.BeginStep(L"copy " + entry.path);
         // A data file that is there already is the user's: never overwritten, so an
         // install over an installation keeps what the user wrote.
-        const bool kept = !entry.removalOnly && !dataFolder.empty() &&
-                          GetFileAttributesW(JoinPath(dataFolder, LastPathLevel(entry.path)).c_str()) !=
-                              INVALID_FILE_ATTRIBUTES;
+        const bool kept =
+            !entry.removalOnly && !dataFolder.empty() &&
+            GetFileAttributesW(JoinPath(dataFolder, LastPathLevel(entry.path)).c_str()) !=
+                INVALID_FILE_ATTRIBUTES;
         if (kept) {
             PaceAndAdvance(start);
             continue;
@@ -156,7 +158,8 @@ void InstallProcedure::CreateShortcuts(const InstallEntry& entry) {
             CreateShortcut(target, L"", publisher_, link);
         }
     }
-    const std::wstring link = JoinInstallPath(programGroup_, entry.startMenuName + kShortcutExtension);
+    const std::wstring link =
+        JoinInstallPath(programGroup_, entry.startMenuName + kShortcutExtension);
     if (hasProgramGroup_ && recorder_.BeforeFile(link, RecordKind::Shortcut)) {
         CreateShortcut(target, entry.uninstallArguments ? kUninstallArgument : L"", publisher_,
                        link);

@@ -444,9 +444,12 @@ bool ParseRecord(const std::string& bytes, InstallRecord& record, std::size_t& e
         errorLine = 1;
         return false;
     }
-    if (!ParseHeaderLine(lines[1], "application", read.application)) errorLine = 2;
-    else if (!ParseHeaderLine(lines[2], "version", read.version)) errorLine = 3;
-    else if (!ParseHeaderLine(lines[3], "folder", read.installFolder)) errorLine = 4;
+    if (!ParseHeaderLine(lines[1], "application", read.application))
+        errorLine = 2;
+    else if (!ParseHeaderLine(lines[2], "version", read.version))
+        errorLine = 3;
+    else if (!ParseHeaderLine(lines[3], "folder", read.installFolder))
+        errorLine = 4;
     if (errorLine != 0) return false;
 
     for (std::size_t n = headerLines; n < lines.size(); ++n) {

@@ -69,9 +69,9 @@ struct RecordEntry {
 enum class RecordState { Pending, Committing, Complete };
 
 struct InstallRecord {
-    std::wstring application;    // the uninstall key's name
-    std::wstring version;        // the description's version text
-    std::wstring installFolder;  // as the install used it
+    std::wstring application;          // the uninstall key's name
+    std::wstring version;              // the description's version text
+    std::wstring installFolder;        // as the install used it
     std::vector<RecordEntry> entries;  // oldest first
     RecordState state = RecordState::Pending;
 };

@@ -77,7 +77,8 @@ void FinishCompleted(const InstallRecord& record, const std::wstring& pendingPat
     self.change = RecordChange::Installed;
     self.path = closedPath;
     bool listed = false;
-    for (const RecordEntry& entry : closed.entries) listed |= SameTarget(entry, self, SameNameOnSystem);
+    for (const RecordEntry& entry : closed.entries)
+        listed |= SameTarget(entry, self, SameNameOnSystem);
     if (!listed) closed.entries.push_back(self);
     ReplaceRecordFile(closedPath, closed);  // without it the description still guides removal
     RemovePending(pendingPath);
@@ -174,7 +175,7 @@ bool InstallRecorder::KeyExists(const std::wstring& keyPath) const {
     RegistryRoot root = RegistryRoot::None;
     std::vector<std::wstring> names;
     if (!SplitRegistryKeyPath(keyPath, root, names)) return false;
-    HKEY rootKey = root == RegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE
+    HKEY rootKey = root == RegistryRoot::LocalMachine  ? HKEY_LOCAL_MACHINE
                    : root == RegistryRoot::CurrentUser ? HKEY_CURRENT_USER
                    : root == RegistryRoot::ClassesRoot ? HKEY_CLASSES_ROOT
                    : root == RegistryRoot::Users       ? HKEY_USERS
@@ -210,7 +211,7 @@ bool InstallRecorder::BeforeValue(const std::wstring& keyPath, const std::wstrin
     value.path = keyPath;
     value.valueName = valueName;
     value.change = ReadRegistryData(keyPath, valueName, value.oldData) ? RecordChange::Replaced
-                                                                      : RecordChange::Created;
+                                                                       : RecordChange::Created;
     if (value.change == RecordChange::Created) value.oldData = RegistryData{};
     return Append(value);
 }

@@ -9,12 +9,12 @@
 #include "record/install_record.h"
 
 enum class UndoAction {
-    RemoveFile,     // a file or shortcut (gone already counts as done)
-    RemoveFolder,   // a folder, only when empty (a folder holding others' files stays)
-    MoveBack,       // the backup back to the path, replacing what is there
-    DeleteKey,      // a registry key, only when it holds nothing any more
-    DeleteValue,    // a registry value
-    RestoreValue,   // a registry value's old type and data written back
+    RemoveFile,    // a file or shortcut (gone already counts as done)
+    RemoveFolder,  // a folder, only when empty (a folder holding others' files stays)
+    MoveBack,      // the backup back to the path, replacing what is there
+    DeleteKey,     // a registry key, only when it holds nothing any more
+    DeleteValue,   // a registry value
+    RestoreValue,  // a registry value's old type and data written back
 };
 
 struct UndoStep {

@@ -42,8 +42,8 @@ UniqueRegistryKey OpenKey(const std::wstring& keyPath, REGSAM access, bool creat
     if (!SplitKey(keyPath, root, subKey)) return nullptr;
     HKEY key = nullptr;
     const LONG status =
-        create ? RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                 access, nullptr, &key, nullptr)
+        create ? RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                                 nullptr, &key, nullptr)
                : RegOpenKeyExW(root, subKey.c_str(), 0, access, &key);
     return UniqueRegistryKey(status == ERROR_SUCCESS ? key : nullptr);
 }

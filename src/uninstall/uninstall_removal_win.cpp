@@ -6,10 +6,10 @@
 #include "common/program_path.h"
 #include "description/versioned_title.h"
 #include "files/file_operations.h"
+#include "language/language_lines.h"
 #include "record/install_recorder.h"
 #include "record/record_file.h"
 #include "record/record_undo.h"
-#include "language/language_lines.h"
 #include "uninstall/uninstall_procedure.h"
 #include "uninstall/uninstall_rules.h"
 
@@ -49,8 +49,7 @@ private:
     // A failure under the procedure's caption (read as a warning unless told); the
     // removal goes on.
     void Warn(size_t line, MessageTone tone = MessageTone::Warning) {
-        Show(MessageKind::ReportedFailure, tone, line, Line(line),
-             Line(lines::kUninstallCaption));
+        Show(MessageKind::ReportedFailure, tone, line, Line(line), Line(lines::kUninstallCaption));
         NoteFailure(line);
     }
     // The front end's wait, for the retries of the folder removals.
@@ -94,7 +93,8 @@ ProcedureOutcome Removal::Run() {
     // A drive's root is removed from only with a record made there: exactly what it lists.
     InstallRecord record;
     const std::wstring recordPath = ClosedRecordPath(folder_);
-    const bool recorded = ReadRecordFile(recordPath, record) && record.state == RecordState::Complete;
+    const bool recorded =
+        ReadRecordFile(recordPath, record) && record.state == RecordState::Complete;
     const bool atRoot = IsDriveRoot(folder_) && recorded && IsDriveRoot(record.installFolder) &&
                         SameNameOnSystem(WithTrailingBackslash(record.installFolder),
                                          WithTrailingBackslash(folder_));

@@ -44,8 +44,8 @@ uint64_t HashOf(const std::string& bytes) {
 // False for a folder that is a link out of drive C (Wine links some of the user's folders
 // to the host's home folder, which is no part of the state and may be large).
 bool StaysOnDriveC(const std::wstring& folder) {
-    const HANDLE handle = CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     wchar_t resolved[MAX_PATH * 2] = {};
     const DWORD length = GetFinalPathNameByHandleW(handle, resolved, MAX_PATH * 2, 0);
@@ -110,8 +110,10 @@ std::string Differences(const MachineState& before, const MachineState& after) {
     std::string out;
     for (const auto& [path, what] : after.files) {
         const auto it = before.files.find(path);
-        if (it == before.files.end()) out += "  added " + Narrow(path) + "\n";
-        else if (it->second != what) out += "  changed " + Narrow(path) + "\n";
+        if (it == before.files.end())
+            out += "  added " + Narrow(path) + "\n";
+        else if (it->second != what)
+            out += "  changed " + Narrow(path) + "\n";
     }
     for (const auto& [path, what] : before.files) {
         if (after.files.count(path) == 0) out += "  removed " + Narrow(path) + "\n";

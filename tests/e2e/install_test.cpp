@@ -257,9 +257,9 @@ TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
 
     // The application entries, the folder entry with its files; the "-" entry is not there.
     EXPECT_EQ(FolderNames(installFolder_),
-              (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif",
-                                         L"Setup.exe", L"Setup.record", L"Setup.sig", L"Text - English.csv",
-                                         L"Text - German.csv", L"screenshot.bmp"}));
+              (std::vector<std::wstring>{
+                  L"ExampleViewer.exe", L"Samples", L"Setup.eif", L"Setup.exe", L"Setup.record",
+                  L"Setup.sig", L"Text - English.csv", L"Text - German.csv", L"screenshot.bmp"}));
     for (const wchar_t* name :
          {L"Setup.exe", L"ExampleViewer.exe", L"Setup.eif", L"Setup.sig", L"Text - German.csv"}) {
         EXPECT_TRUE(SameBytes(copy.Path(name), Installed(name))) << Narrow(name);
@@ -370,9 +370,9 @@ TEST_F(InstallTest, StartedInAnotherFolderInstallsCompletely) {
     EXPECT_EQ(ExitCode(setup), 0u);
 
     EXPECT_EQ(FolderNames(installFolder_),
-              (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif",
-                                         L"Setup.exe", L"Setup.record", L"Setup.sig", L"Text - English.csv",
-                                         L"Text - German.csv", L"screenshot.bmp"}));
+              (std::vector<std::wstring>{
+                  L"ExampleViewer.exe", L"Samples", L"Setup.eif", L"Setup.exe", L"Setup.record",
+                  L"Setup.sig", L"Text - English.csv", L"Text - German.csv", L"screenshot.bmp"}));
     EXPECT_EQ(FolderNames(Installed(L"Samples")),
               (std::vector<std::wstring>{L"Sample 1.txt", L"Sample 2.txt"}));
     EXPECT_TRUE(

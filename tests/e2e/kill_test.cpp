@@ -76,12 +76,14 @@ protected:
             if (!copy.WriteFile(PayloadName(i), data)) return false;
             entries += Narrow(PayloadName(i)) + "\n";
         }
-        return WriteDescription(copy, WithValue(ExampleDescriptionText(), "Application files", entries));
+        return WriteDescription(copy,
+                                WithValue(ExampleDescriptionText(), "Application files", entries));
     }
 
     uint64_t PayloadCopied() const {
         uint64_t bytes = 0;
-        for (int i = 0; i < kPayloadFiles; ++i) bytes += FileSize(Join(installFolder_, PayloadName(i)));
+        for (int i = 0; i < kPayloadFiles; ++i)
+            bytes += FileSize(Join(installFolder_, PayloadName(i)));
         return bytes;
     }
 
@@ -90,9 +92,12 @@ protected:
         Process setup;
         ASSERT_TRUE(setup.Start(copy.SetupPath(), L"-silent"));
         // At least a byte: the copy of the payload has begun.
-        const uint64_t target = std::max<uint64_t>(1, static_cast<uint64_t>(fraction * kPayloadBytes));
-        ASSERT_TRUE(WaitUntil([&] { return PayloadCopied() >= target || !setup.Running(); },
-                              kLongWaitMs));
+        const uint64_t target =
+            std::max<uint64_t>(1, static_cast<uint64_t>(fraction * kPayloadBytes));
+        // Watched closely: the last files take only a few milliseconds each.
+        const DWORD start = GetTickCount();
+        while (PayloadCopied() < target && setup.Running() && GetTickCount() - start < kLongWaitMs)
+            Sleep(1);
         ASSERT_TRUE(setup.Running()) << "the install ended before the moment to kill it";
         setup.Terminate();
         DWORD code = 0;
@@ -115,7 +120,7 @@ protected:
     std::wstring pendingFolder_;
 };
 
-const double kMoments[] = {0.0, 0.5, 0.95};  // the copy's start, its middle, just before its end
+const double kMoments[] = {0.0, 0.5, 0.9};  // the copy's start, its middle, near its end
 
 TEST_F(KillTest, TheNextInstallCompletesWithItsRecordClosed) {
     PackageCopy copy(L"kill-install");

@@ -165,12 +165,23 @@ TEST_F(RollbackTest, WhatADeadInstallLeftIsUndoneAtTheNextStartInEitherMode) {
         ASSERT_TRUE(WriteBytes(pending,
                                "Varore's Setup install record 1\n"
                                "application\tExample Viewer\nversion\t1.0.3\n"
-                               "folder\t" + installFolder + "\n"
-                               "created key\t" + key + "\n"
-                               "created value\t" + key + "\tDisplayName\n"
-                               "created folder\t" + installFolder + "\n"
-                               "created file\t" + Narrow(leftover) + "\n"
-                               "created file\t" + installFolder + "\\Setup.ex"));  // cut short
+                               "folder\t" +
+                                   installFolder +
+                                   "\n"
+                                   "created key\t" +
+                                   key +
+                                   "\n"
+                                   "created value\t" +
+                                   key +
+                                   "\tDisplayName\n"
+                                   "created folder\t" +
+                                   installFolder +
+                                   "\n"
+                                   "created file\t" +
+                                   Narrow(leftover) +
+                                   "\n"
+                                   "created file\t" +
+                                   installFolder + "\\Setup.ex"));  // cut short
     };
 
     // The install that runs next completes, with its record closed.
@@ -185,10 +196,14 @@ TEST_F(RollbackTest, WhatADeadInstallLeftIsUndoneAtTheNextStartInEitherMode) {
     const std::wstring added = Join(installFolder_, L"added.dll");
     ASSERT_TRUE(CreateFolderTree(pendingFolder_));
     ASSERT_TRUE(WriteBytes(added, "x"));
-    ASSERT_TRUE(WriteBytes(pending, "Varore's Setup install record 1\n"
-                                    "application\tExample Viewer\nversion\t1.0.4\n"
-                                    "folder\t" + Narrow(installFolder_) + "\n"
-                                    "created file\t" + Narrow(added) + "\n"));
+    ASSERT_TRUE(WriteBytes(pending,
+                           "Varore's Setup install record 1\n"
+                           "application\tExample Viewer\nversion\t1.0.4\n"
+                           "folder\t" +
+                               Narrow(installFolder_) +
+                               "\n"
+                               "created file\t" +
+                               Narrow(added) + "\n"));
     EXPECT_EQ(Run(Join(installFolder_, L"Setup.exe"), L"-uninstall -silent", kUninstallWaitMs), 0u);
     EXPECT_FALSE(FolderExists(installFolder_));
     EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
@@ -198,7 +213,8 @@ TEST_F(RollbackTest, WhatADeadInstallLeftIsUndoneAtTheNextStartInEitherMode) {
 TEST_F(RollbackTest, AnInstallationAtADriveRootIsRemovedExactlyAndTheRootStays) {
     // "Change folder" may choose a drive's root; the description stands for that choice.
     PackageCopy copy(L"rollback-root");
-    ASSERT_TRUE(WriteDescription(copy, WithValue(ExampleDescriptionText(), "Install Folder", "C:\\")));
+    ASSERT_TRUE(
+        WriteDescription(copy, WithValue(ExampleDescriptionText(), "Install Folder", "C:\\")));
     const std::vector<std::wstring> rootBefore = FolderNames(L"C:\\");
     ASSERT_EQ(Run(copy.SetupPath(), L"-silent"), 0u);
     ASSERT_TRUE(FileExists(L"C:\\Setup.exe"));
@@ -208,9 +224,9 @@ TEST_F(RollbackTest, AnInstallationAtADriveRootIsRemovedExactlyAndTheRootStays) 
     EXPECT_EQ(FolderNames(L"C:\\"), rootBefore);
     EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
     // Leftovers of a failure are cleaned up for the next tests.
-    for (const wchar_t* name : {L"Setup.exe", L"Setup.eif", L"Setup.sig", L"Setup.record",
-                                L"ExampleViewer.exe", L"screenshot.bmp", L"Text - English.csv",
-                                L"Text - German.csv"}) {
+    for (const wchar_t* name :
+         {L"Setup.exe", L"Setup.eif", L"Setup.sig", L"Setup.record", L"ExampleViewer.exe",
+          L"screenshot.bmp", L"Text - English.csv", L"Text - German.csv"}) {
         DeleteFileW(Join(L"C:\\", name).c_str());
     }
     RemoveFolderTree(L"C:\\Samples");

@@ -115,10 +115,11 @@ protected:
     // The values built from "$Install Folder$" name the folder used, the chosen one too.
     void ExpectInstalledIn(const PackageCopy& copy, const std::wstring& folder,
                            bool desktopIcons) const {
-        EXPECT_EQ(FolderNames(folder),
-                  (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif",
-                                             L"Setup.exe", L"Setup.record", L"Setup.sig", L"Text - English.csv",
-                                             L"Text - German.csv", L"screenshot.bmp"}));
+        EXPECT_EQ(
+            FolderNames(folder),
+            (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif", L"Setup.exe",
+                                       L"Setup.record", L"Setup.sig", L"Text - English.csv",
+                                       L"Text - German.csv", L"screenshot.bmp"}));
         std::string copied, original;
         EXPECT_TRUE(ReadBytes(Join(folder, L"ExampleViewer.exe"), copied) &&
                     ReadBytes(copy.Path(L"ExampleViewer.exe"), original) && copied == original);

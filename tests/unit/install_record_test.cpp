@@ -47,7 +47,8 @@ InstallRecord ExampleRecord() {
     record.version = L"1.0.3";
     record.installFolder = L"C:\\Program Files\\Example Viewer";
     const std::wstring key =
-        L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Example Viewer";
+        L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Example "
+        L"Viewer";
     record.entries = {
         Entry(RecordKind::Key, RecordChange::Created, key),
         Value(RecordChange::Created, key, L"DisplayName"),
@@ -81,7 +82,8 @@ void ExpectSameRecord(const InstallRecord& a, const InstallRecord& b) {
     EXPECT_EQ(a.installFolder, b.installFolder);
     EXPECT_EQ(a.state, b.state);
     ASSERT_EQ(a.entries.size(), b.entries.size());
-    for (std::size_t i = 0; i < a.entries.size(); ++i) EXPECT_TRUE(a.entries[i] == b.entries[i]) << i;
+    for (std::size_t i = 0; i < a.entries.size(); ++i)
+        EXPECT_TRUE(a.entries[i] == b.entries[i]) << i;
 }
 
 const char kHeader[] =
@@ -91,32 +93,34 @@ const char kHeader[] =
 
 TEST(InstallRecord, ThePersonReadsOneActionPerLine) {
     const std::string text = FormatRecord(ExampleRecord());
-    EXPECT_EQ(text,
-              "Varore's Setup install record 1\n"
-              "application\tExample Viewer\n"
-              "version\t1.0.3\n"
-              "folder\tC:\\Program Files\\Example Viewer\n"
-              "created key\tHKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\"
-              "Uninstall\\Example Viewer\n"
-              "created value\tHKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\"
-              "Uninstall\\Example Viewer\tDisplayName\n"
-              "replaced value\tHKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\"
-              "Uninstall\\Example Viewer\tDisplayVersion\tREG_SZ\t1.0.2\n"
-              "replaced value\tHKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\"
-              "Uninstall\\Example Viewer\tNoModify\tREG_DWORD\t1\n"
-              "created folder\tC:\\Program Files\\Example Viewer\n"
-              "replaced file\tC:\\Program Files\\Example Viewer\\Setup.exe\t"
-              "C:\\Program Files\\Example Viewer\\Setup.exe.~rb1\n"
-              "existed program group\tC:\\users\\root\\Start Menu\\Programs\\Example Viewer V1.0.3\n"
-              "created shortcut\tC:\\users\\root\\Desktop\\Example Viewer.lnk\n"
-              "created data folder\tC:\\users\\root\\Documents\\Example Viewer\n"
-              "created data file\tC:\\users\\root\\Documents\\Example Viewer\\Example Notes.txt\n");
+    EXPECT_EQ(
+        text,
+        "Varore's Setup install record 1\n"
+        "application\tExample Viewer\n"
+        "version\t1.0.3\n"
+        "folder\tC:\\Program Files\\Example Viewer\n"
+        "created key\tHKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+        "Uninstall\\Example Viewer\n"
+        "created value\tHKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+        "Uninstall\\Example Viewer\tDisplayName\n"
+        "replaced value\tHKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+        "Uninstall\\Example Viewer\tDisplayVersion\tREG_SZ\t1.0.2\n"
+        "replaced value\tHKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+        "Uninstall\\Example Viewer\tNoModify\tREG_DWORD\t1\n"
+        "created folder\tC:\\Program Files\\Example Viewer\n"
+        "replaced file\tC:\\Program Files\\Example Viewer\\Setup.exe\t"
+        "C:\\Program Files\\Example Viewer\\Setup.exe.~rb1\n"
+        "existed program group\tC:\\users\\root\\Start Menu\\Programs\\Example Viewer V1.0.3\n"
+        "created shortcut\tC:\\users\\root\\Desktop\\Example Viewer.lnk\n"
+        "created data folder\tC:\\users\\root\\Documents\\Example Viewer\n"
+        "created data file\tC:\\users\\root\\Documents\\Example Viewer\\Example Notes.txt\n");
     ExpectSameRecord(Parse(text), ExampleRecord());
 }
 
 TEST(InstallRecord, StatesFollowTheActions) {
     InstallRecord record = ExampleRecord();
-    for (RecordState state : {RecordState::Pending, RecordState::Committing, RecordState::Complete}) {
+    for (RecordState state :
+         {RecordState::Pending, RecordState::Committing, RecordState::Complete}) {
         record.state = state;
         ExpectSameRecord(Parse(FormatRecord(record)), record);
     }
@@ -134,18 +138,26 @@ TEST(InstallRecord, EveryTextComesBackUnchanged) {
     // Tabs, line breaks, the escape character itself, non-ASCII letters, a character
     // outside the BMP, lone surrogates (legal in Windows names) and an embedded null.
     const std::wstring texts[] = {
-        L"a\tb\nc\rd",      L"^", L"^^0041", L"^000A",           L"Gr\u00FC\u00DFe \u65E5\u672C",
-        L"\xD83D\xDE00",   L"lone \xD800 high", L"lone \xDC00 low", L"end \xD800",
-        std::wstring(L"nul\0inside", 10), L"\x7F\x01",
+        L"a\tb\nc\rd",
+        L"^",
+        L"^^0041",
+        L"^000A",
+        L"Gr\u00FC\u00DFe \u65E5\u672C",
+        L"\xD83D\xDE00",
+        L"lone \xD800 high",
+        L"lone \xDC00 low",
+        L"end \xD800",
+        std::wstring(L"nul\0inside", 10),
+        L"\x7F\x01",
     };
     for (const std::wstring& text : texts) {
         InstallRecord record;
         record.application = text;
         record.version = text;
         record.installFolder = text;
-        record.entries = {ReplacedFile(L"C:\\" + text, text + L"~"),
-                          Value(RecordChange::Replaced, L"HKEY_CURRENT_USER\\" + text, text, 2,
-                                {0x41, 0, 0, 0})};
+        record.entries = {
+            ReplacedFile(L"C:\\" + text, text + L"~"),
+            Value(RecordChange::Replaced, L"HKEY_CURRENT_USER\\" + text, text, 2, {0x41, 0, 0, 0})};
         const std::string written = FormatRecord(record);
         // Still one header line per field, one line per action: nothing raw inside.
         EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 6);
@@ -164,9 +176,9 @@ TEST(InstallRecord, RegistryDataKeepsItsExactBytes) {
         {2, Utf16Bytes(L"%SystemRoot%\\x"), "REG_EXPAND_SZ\t%SystemRoot%\\x"},
         {1, Utf16Bytes(L""), "REG_SZ\t"},
         {1, Utf16Bytes(L"hex:00"), "REG_SZ\thex:6800650078003A00300030000000"},
-        {1, {0x41, 0}, "REG_SZ\thex:4100"},                  // no terminating null
+        {1, {0x41, 0}, "REG_SZ\thex:4100"},                                   // no terminating null
         {1, {0x41, 0, 0, 0, 0x42, 0, 0, 0}, "REG_SZ\thex:4100000042000000"},  // a null inside
-        {1, {0x41}, "REG_SZ\thex:41"},                       // odd length
+        {1, {0x41}, "REG_SZ\thex:41"},                                        // odd length
         {1, {}, "REG_SZ\thex:"},
         {4, {0xFF, 0xFF, 0xFF, 0xFF}, "REG_DWORD\t4294967295"},
         {4, {1, 2, 3}, "REG_DWORD\thex:010203"},
@@ -178,8 +190,8 @@ TEST(InstallRecord, RegistryDataKeepsItsExactBytes) {
     };
     for (const Case& c : cases) {
         InstallRecord record;
-        record.entries = {Value(RecordChange::Replaced, L"HKEY_CURRENT_USER\\K", L"v", c.type,
-                                c.bytes)};
+        record.entries = {
+            Value(RecordChange::Replaced, L"HKEY_CURRENT_USER\\K", L"v", c.type, c.bytes)};
         const std::string written = FormatRecord(record);
         EXPECT_NE(written.find(std::string("\tv\t") + c.written + "\n"), std::string::npos)
             << written;
@@ -211,10 +223,10 @@ TEST(InstallRecord, AnythingElseIsRefusedWithItsLine) {
         {h + "created file\tC:\\a\n" + "removed file\tC:\\b\n", 6},
         {h + "created  file\tC:\\a\n", 5},
         {h + "created file\n", 5},
-        {h + "created file\t\n", 5},                       // no path
+        {h + "created file\t\n", 5},  // no path
         {h + "created file\tC:\\a\textra\n", 5},
-        {h + "replaced file\tC:\\a\n", 5},                 // no backup
-        {h + "replaced folder\tC:\\a\tC:\\b\n", 5},        // a folder has nothing to put back
+        {h + "replaced file\tC:\\a\n", 5},           // no backup
+        {h + "replaced folder\tC:\\a\tC:\\b\n", 5},  // a folder has nothing to put back
         {h + "existed file\tC:\\a\n", 5},
         {h + "existed value\tHKEY_CURRENT_USER\\K\tv\n", 5},
         {h + "created value\tHKEY_CURRENT_USER\\K\n", 5},  // no value name
@@ -222,23 +234,23 @@ TEST(InstallRecord, AnythingElseIsRefusedWithItsLine) {
         {h + "replaced value\tK\tv\tREG_DWORD\t4294967296\n", 5},
         {h + "replaced value\tK\tv\tREG_DWORD\t01\n", 5},
         {h + "replaced value\tK\tv\tREG_DWORD\t-1\n", 5},
-        {h + "replaced value\tK\tv\t4\thex:01000000\n", 5},  // a known type by number
+        {h + "replaced value\tK\tv\t4\thex:01000000\n", 5},   // a known type by number
         {h + "replaced value\tK\tv\tREG_BINARY\t0102\n", 5},  // binary data only as hex
         {h + "replaced value\tK\tv\tREG_SZ\thex:0\n", 5},
         {h + "replaced value\tK\tv\tREG_SZ\thex:zz\n", 5},
-        {h + "created file\tC:\\a^00\n", 5},               // a cut escape
+        {h + "created file\tC:\\a^00\n", 5},  // a cut escape
         {h + "created file\tC:\\a^00G1\n", 5},
-        {h + "created file\tC:\\a\rb\n", 5},               // a raw control character
-        {h + "created file\tC:\\\xC3\n", 5},               // cut UTF-8
-        {h + "created file\tC:\\\xC0\xAF\n", 5},           // overlong
-        {h + "created file\tC:\\\xED\xA0\x80\n", 5},       // an encoded surrogate
-        {h + "created file\tC:\\\xF4\x90\x80\x80\n", 5},   // above U+10FFFF
+        {h + "created file\tC:\\a\rb\n", 5},              // a raw control character
+        {h + "created file\tC:\\\xC3\n", 5},              // cut UTF-8
+        {h + "created file\tC:\\\xC0\xAF\n", 5},          // overlong
+        {h + "created file\tC:\\\xED\xA0\x80\n", 5},      // an encoded surrogate
+        {h + "created file\tC:\\\xF4\x90\x80\x80\n", 5},  // above U+10FFFF
         {h + "created file\tC:\\\xFF\n", 5},
-        {h + "complete\n", 5},                             // complete before commit
-        {h + "commit\ncreated file\tC:\\a\n", 6},          // actions after commit
+        {h + "complete\n", 5},                     // complete before commit
+        {h + "commit\ncreated file\tC:\\a\n", 6},  // actions after commit
         {h + "commit\ncommit\n", 6},
         {h + "commit\ncomplete\ncomplete\n", 7},
-        {h + "commit\ncomplete\n\n", 7},                   // nothing after complete
+        {h + "commit\ncomplete\n\n", 7},  // nothing after complete
     };
     for (const Case& c : cases) {
         InstallRecord record = ExampleRecord();
@@ -251,15 +263,21 @@ TEST(InstallRecord, AnythingElseIsRefusedWithItsLine) {
 
 TEST(InstallRecord, TargetsCompareWithoutLetterCase) {
     const RecordEntry file = Entry(RecordKind::File, RecordChange::Created, L"C:\\App\\A.exe");
-    EXPECT_TRUE(SameTarget(file, Entry(RecordKind::File, RecordChange::Installed, L"c:\\app\\a.EXE")));
-    EXPECT_FALSE(SameTarget(file, Entry(RecordKind::File, RecordChange::Created, L"C:\\App\\A.ex")));
+    EXPECT_TRUE(
+        SameTarget(file, Entry(RecordKind::File, RecordChange::Installed, L"c:\\app\\a.EXE")));
+    EXPECT_FALSE(
+        SameTarget(file, Entry(RecordKind::File, RecordChange::Created, L"C:\\App\\A.ex")));
     // A path is a path whatever the record calls it; registry targets only match their own kind.
-    EXPECT_TRUE(SameTarget(file, Entry(RecordKind::Shortcut, RecordChange::Created, L"C:\\APP\\A.exe")));
+    EXPECT_TRUE(
+        SameTarget(file, Entry(RecordKind::Shortcut, RecordChange::Created, L"C:\\APP\\A.exe")));
     const RecordEntry value = Value(RecordChange::Created, L"HKEY_CURRENT_USER\\K", L"Name");
     EXPECT_TRUE(SameTarget(value, Value(RecordChange::Created, L"hkey_current_user\\k", L"NAME")));
-    EXPECT_FALSE(SameTarget(value, Value(RecordChange::Created, L"HKEY_CURRENT_USER\\K", L"Other")));
-    EXPECT_FALSE(SameTarget(value, Entry(RecordKind::Key, RecordChange::Created, L"HKEY_CURRENT_USER\\K")));
-    EXPECT_FALSE(SameTarget(Entry(RecordKind::Key, RecordChange::Created, L"C:\\App\\A.exe"), file));
+    EXPECT_FALSE(
+        SameTarget(value, Value(RecordChange::Created, L"HKEY_CURRENT_USER\\K", L"Other")));
+    EXPECT_FALSE(
+        SameTarget(value, Entry(RecordKind::Key, RecordChange::Created, L"HKEY_CURRENT_USER\\K")));
+    EXPECT_FALSE(
+        SameTarget(Entry(RecordKind::Key, RecordChange::Created, L"C:\\App\\A.exe"), file));
     // Only ASCII letters fold here; the Win32 half passes the system's comparison.
     EXPECT_FALSE(SameNameAscii(L"\u00C4", L"\u00E4"));
 }

@@ -17,8 +17,10 @@ RecordEntry Entry(RecordKind kind, RecordChange change, const std::wstring& path
     entry.change = change;
     entry.path = path;
     entry.valueName = valueName;
-    if (change == RecordChange::Replaced && kind != RecordKind::Value) entry.backupPath = path + L".~rb";
-    if (change == RecordChange::Replaced && kind == RecordKind::Value) entry.oldData = {1, {0x41, 0, 0, 0}};
+    if (change == RecordChange::Replaced && kind != RecordKind::Value)
+        entry.backupPath = path + L".~rb";
+    if (change == RecordChange::Replaced && kind == RecordKind::Value)
+        entry.oldData = {1, {0x41, 0, 0, 0}};
     return entry;
 }
 
@@ -28,8 +30,8 @@ const wchar_t kKey[] = L"HKEY_CURRENT_USER\\Uninstall\\App";
 
 // "<action> <path>[ <value>]" per step, for comparing whole plans at a glance.
 std::vector<std::string> Describe(const std::vector<UndoStep>& steps) {
-    static const char* const names[] = {"delete", "rmdir", "move back", "delete key",
-                                        "delete value", "restore value"};
+    static const char* const names[] = {"delete",     "rmdir",        "move back",
+                                        "delete key", "delete value", "restore value"};
     std::vector<std::string> out;
     for (const UndoStep& step : steps) {
         std::string line = names[static_cast<int>(step.action)];
@@ -90,7 +92,8 @@ TEST(RecordPlan, AThingChangedTwiceIsUndoneToItsFirstState) {
     // The file was created, then overwritten by the same install (its first copy backed
     // up): moving the backup back and then deleting leaves nothing.
     InstallRecord record;
-    record.entries = {Entry(K::File, C::Created, L"C:\\App\\a"), Entry(K::File, C::Replaced, L"C:\\App\\a")};
+    record.entries = {Entry(K::File, C::Created, L"C:\\App\\a"),
+                      Entry(K::File, C::Replaced, L"C:\\App\\a")};
     EXPECT_EQ(Describe(PlanRollback(record)),
               (std::vector<std::string>{"move back C:\\App\\a", "delete C:\\App\\a"}));
     EXPECT_TRUE(PlanRollback(InstallRecord{}).empty());
@@ -151,10 +154,8 @@ TEST(RecordPlan, AnUpgradeRemovesWhatTheOldVersionHadAndTheNewOneLacks) {
     };
     EXPECT_EQ(Describe(PlanUpgradeLeftovers(oldClosed, b)),
               (std::vector<std::string>{
-                  "delete C:\\Menu\\App V3\\App.lnk",
-                  "rmdir C:\\Menu\\App V3",
-                  "delete C:\\App\\Old\\a.dat",
-                  "rmdir C:\\App\\Old",
+                  "delete C:\\Menu\\App V3\\App.lnk", "rmdir C:\\Menu\\App V3",
+                  "delete C:\\App\\Old\\a.dat", "rmdir C:\\App\\Old",
                   "delete value HKEY_CURRENT_USER\\Shared Mode",
                   // The data file B does not list stays with the user.
               }));

@@ -151,15 +151,17 @@ TEST(UninstallRules, OnlyARemovalThatRanLetsTheSetupProgramGo) {
     }
     // Refused at start, the application running, no folder, a lost or crashed copy, another
     // procedure running: the installation is still there and keeps its setup program.
-    for (unsigned long code : {2ul, 3ul, 10ul, 11ul, 12ul, 17ul, 320ul, 342ul, 343ul, 349ul,
-                               352ul, 1618ul, 0xC0000005ul}) {
+    for (unsigned long code : {2ul, 3ul, 10ul, 11ul, 12ul, 17ul, 320ul, 342ul, 343ul, 349ul, 352ul,
+                               1618ul, 0xC0000005ul}) {
         EXPECT_FALSE(SecondPhaseRemovalRan(code)) << code;
     }
 }
 
 TEST(UninstallRules, ADriveRootIsKnownApartFromFoldersBelowIt) {
-    for (const wchar_t* root : {L"C:", L"c:\\", L"Z:/"}) EXPECT_TRUE(IsDriveRoot(root)) << WideToUtf8(root);
-    for (const wchar_t* other : {L"", L"C", L"C:\\App", L"CC:", L"1:", L"\\\\server\\share", L"C:\\\\"})
+    for (const wchar_t* root : {L"C:", L"c:\\", L"Z:/"})
+        EXPECT_TRUE(IsDriveRoot(root)) << WideToUtf8(root);
+    for (const wchar_t* other :
+         {L"", L"C", L"C:\\App", L"CC:", L"1:", L"\\\\server\\share", L"C:\\\\"})
         EXPECT_FALSE(IsDriveRoot(other)) << WideToUtf8(other);
     // The root stays refused as a folder to remove below.
     EXPECT_FALSE(IsSafeInstallationFolder(L"C:"));

@@ -29,8 +29,8 @@ bool InjectedFault() {
     ++g_changes;
     const std::wstring countFile = Environment(L"SETUP_FAULT_COUNT_FILE");
     if (!countFile.empty()) {
-        const HANDLE file = CreateFileW(countFile.c_str(), GENERIC_WRITE, 0, nullptr,
-                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = CreateFileW(countFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             const std::string text = std::to_string(g_changes);
             DWORD written = 0;
