@@ -19,10 +19,11 @@ double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-class FixedFolders : public SetupDescription {
-public:
-    std::wstring GetProgramFilesFolder() const override { return L"C:\\Program Files"; }
-};
+ShellFolders FixedFolders() {
+    ShellFolders folders;
+    folders.programFiles = L"C:\\Program Files";
+    return folders;
+}
 
 // Lines with two placeholders each: a folder whose key comes first and itself holds a
 // folder placeholder, and a name whose key comes last (looked up ahead of the scan);
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
         sink += static_cast<size_t>(std::count(copy.begin(), copy.end(), L'$'));
         baseline = std::min(baseline, MsSince(start));
 
-        FixedFolders description;
+        SetupDescription description{FixedFolders()};
         start = Clock::now();
         const bool loaded = description.LoadText(text);
         load = std::min(load, MsSince(start));

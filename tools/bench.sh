@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the benchmarks (not part of the tests); each figure has its baseline measured in
 # the same run. BENCHMARKS.md explains and reports them.
-#   tools/bench.sh [runs, default 10]
+#   tools/bench.sh [runs, default 10] [peers [large] [small]]
+# With "peers" only the comparison with other installers runs (tools/bench-peers.sh).
 # SETUP_BENCH_BEFORE=<package folder of another build> measures that Setup.exe's start-up
 # too, in the same session, for a before/after comparison (build the earlier commit in a
 # folder of its own: `git archive <commit> | tar -x -C <folder>`, then its windows preset
@@ -11,6 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${SETUP_BUILD_DIR:-$root/build}")
 runs="${1:-10}"
+only="${2:-}"
 
 cd "$root"
 "$root/tools/build-cryptopp-mingw.sh"
@@ -18,7 +20,16 @@ cmake --preset native -B "$build/native" >/dev/null
 nice -n 19 cmake --build "$build/native" -j2 --target decrypt_bench expansion_bench check_bench eifpack >/dev/null
 cmake --preset windows -B "$build/windows" -DSETUP_PACKER="$build/native/tools/packer/eifpack" >/dev/null
 nice -n 19 cmake --build "$build/windows" -j2 \
-  --target decrypt_bench minimal_dialog bench_driver example_package SetupUnrecorded SetupFaulty >/dev/null
+  --target decrypt_bench minimal_dialog bench_driver copy_floor peer_bench example_package \
+  SetupUnrecorded SetupFaulty >/dev/null
+
+# shellcheck source=tools/wine-session.sh
+source "$root/tools/wine-session.sh"
+if [ "$only" = peers ]; then
+  wine_session_start "$build/wineprefix"
+  "$root/tools/bench-peers.sh" "$build" "$runs" "${@:3}"
+  exit 0
+fi
 
 echo "== RSA-1024 private-key operation: OpenSSL (baseline)"
 nice -n 19 openssl speed -seconds 3 rsa1024 2>/dev/null |
@@ -32,8 +43,6 @@ nice -n 19 "$build/native/bench/expansion_bench" 8 400000 3
 echo "== eifpack check of a 1 MB description with 30,000 entries, native"
 nice -n 19 "$build/native/bench/check_bench" 30000 5
 
-# shellcheck source=tools/wine-session.sh
-source "$root/tools/wine-session.sh"
 wine_session_start "$build/wineprefix"
 run() { nice -n 19 "$root/tools/wine-run.sh" "$@" | tr -d '\r'; }
 windows_path() { winepath -w "$1" 2>/dev/null; }
@@ -65,3 +74,6 @@ run "$build/windows/bench/bench_driver.exe" payload 200 3
 echo "== The install record with the 200 MB payload (-silent): its cost, an upgrade, a rollback"
 run "$build/windows/bench/bench_driver.exe" record 200 3 \
   "$(windows_path "$build/windows/SetupUnrecorded.exe")" "$(windows_path "$build/windows/SetupFaulty.exe")"
+
+# Other installers against Setup.exe: NSIS and MSI, each payload in its own rounds.
+"$root/tools/bench-peers.sh" "$build" "$runs"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs everything the build and the tests need on a Debian 12 machine.
+# Installs everything the build and the tests need on a Debian 12 machine; with --bench
+# also what tools/bench.sh needs.
 # Each step is skipped when what it installs is already there.
 set -euo pipefail
 
@@ -14,6 +15,9 @@ packages=(
   python3-jsonschema python3-yaml
   nsis gcab zstd  # the bundle's benchmarks (tools/bench-bundle.sh)
 )
+# Only for tools/bench.sh, which asks for it with --bench: the MSI it compares Setup.exe
+# with (wixl; nsis above gives makensis, and Wine's own msiexec runs the MSI).
+if [ "${1:-}" = --bench ]; then packages+=(wixl); fi
 
 missing=()
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -21,6 +21,22 @@ void RestrictDllSearch() {
         reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
     if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
+
+// The dialog's controls, version 6 through the manifest. comctl32 is loaded here and not
+// imported: loading it loads the theme library and the display driver, which an
+// unattended run never needs and would pay for at every start.
+void InitDialogControls() {
+    using InitFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    const HMODULE controlsLibrary = LoadLibraryW(L"comctl32.dll");
+    if (!controlsLibrary) return;  // without comctl32 the program did not start before either
+    const auto init = reinterpret_cast<InitFunction>(
+        reinterpret_cast<void*>(GetProcAddress(controlsLibrary, "InitCommonControlsEx")));
+    if (!init) return;
+    INITCOMMONCONTROLSEX controls = {};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
+    init(&controls);
+}
 }  // namespace
 
 // Exit code: the outcome of the run (procedure/exit_codes.h, the README's table).
@@ -39,11 +55,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         // split arguments. Otherwise the dialog reads the command line as it always did.
         if (start.silent) return RunSilent(start);
 
-        INITCOMMONCONTROLSEX controls = {};
-        controls.dwSize = sizeof controls;
-        controls.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
-        InitCommonControlsEx(&controls);
-
+        InitDialogControls();
         SetupApp app(start);
         app.InitInstance();
         return app.GetExitCode();

@@ -93,9 +93,25 @@ std::wstring TempRoot() {
     return root;
 }
 
+// BCryptGenRandom of System32's bcrypt.dll, or null. bcrypt.dll is no KnownDLL: as an
+// import it would be looked for beside the program first on Windows 7 and 8, which do
+// not read the program's DependentLoadFlags, so it is loaded by its full System32 path.
+using GenRandomFunction = LONG(WINAPI*)(BCRYPT_ALG_HANDLE, PUCHAR, ULONG, ULONG);
+GenRandomFunction SystemGenRandom() {
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return nullptr;
+    const std::wstring path = std::wstring(folder, length) + L"\\bcrypt.dll";
+    const HMODULE module = LoadLibraryW(path.c_str());
+    if (!module) return nullptr;
+    return reinterpret_cast<GenRandomFunction>(
+        reinterpret_cast<void*>(GetProcAddress(module, "BCryptGenRandom")));
+}
+
 bool RandomName(std::wstring& name) {
     unsigned char bytes[kRandomDigits / 2];
-    if (BCryptGenRandom(nullptr, bytes, sizeof bytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)
+    static const GenRandomFunction genRandom = SystemGenRandom();
+    if (!genRandom || genRandom(nullptr, bytes, sizeof bytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)
         return false;
     static const wchar_t kHex[] = L"0123456789abcdef";
     name = kBundleFolderPrefix;

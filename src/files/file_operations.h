@@ -31,5 +31,6 @@ bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent
 bool DeleteFileInFolder(const std::wstring& folder, const std::wstring& name);
 // Deletes the top-level files, then removes the folder (3 attempts, 1000 ms apart).
 bool DeleteFolderTree(const std::wstring& folder, const PauseFunction& pause = SleepPause);
-// Removes the folder, then tries its parent; the result is the folder's.
+// Removes the folder, then its parent unless that holds other entries; the result is the
+// folder's.
 bool RemoveFolderAndParent(const std::wstring& folder, const PauseFunction& pause = SleepPause);

@@ -36,6 +36,21 @@ bool RemoveFolderWithRetries(const std::wstring& folder, const PauseFunction& pa
     return false;
 }
 
+// True when the folder lists an entry other than `name` (compared without letter case).
+bool HoldsOtherEntries(const std::wstring& folder, const std::wstring& name) {
+    WIN32_FIND_DATAW entry;
+    const UniqueFind find = MakeFindHandle(FindFirstFileW(JoinPath(folder, L"*").c_str(), &entry));
+    if (!find) return false;
+    do {
+        const std::wstring listed = entry.cFileName;
+        if (listed != L"." && listed != L".." &&
+            CompareStringOrdinal(listed.c_str(), -1, name.c_str(), -1, TRUE) != CSTR_EQUAL) {
+            return true;
+        }
+    } while (FindNextFileW(find.get(), &entry));
+    return false;
+}
+
 // Calls visit(name) for each entry of folder that is not itself a folder, in listing order.
 // Returns false when the listing cannot be started.
 template <typename Visit>
@@ -133,8 +148,12 @@ bool DeleteFolderTree(const std::wstring& folder, const PauseFunction& pause) {
 
 bool RemoveFolderAndParent(const std::wstring& folder, const PauseFunction& pause) {
     const bool removed = RemoveFolderWithRetries(folder, pause);
-    // The parent goes too when this was its last entry; when it holds others it stays.
+    // The parent goes too when this was its last entry. One that holds others (Program
+    // Files, say) stays, and waiting would not change that: it is not tried at all.
     const std::wstring parent = ParentFolder(folder);
-    if (!parent.empty()) RemoveFolderWithRetries(parent, pause);
+    if (parent.empty()) return removed;
+    std::wstring name = folder;
+    while (!name.empty() && name.back() == L'\\') name.pop_back();
+    if (!HoldsOtherEntries(parent, LastPathLevel(name))) RemoveFolderWithRetries(parent, pause);
     return removed;
 }

@@ -216,11 +216,23 @@ TEST_F(FileOperationsTest, DeleteFolderTreeKeepsAFolderWithASubfolderAfterTwoWai
 }
 
 TEST_F(FileOperationsTest, RemoveFolderAndParentLeavesAParentWithOtherEntries) {
-    ASSERT_TRUE(CreateFolderPath(At(L"publisher\\app")));
-    WriteText(At(L"publisher\\other.txt"), "other");
-    EXPECT_TRUE(RemoveFolderAndParent(At(L"publisher\\app")));
-    EXPECT_FALSE(PathExists(At(L"publisher\\app")));
-    EXPECT_TRUE(PathExists(At(L"publisher\\other.txt")));
+    // Another file or another application's folder: the parent stays, and without waiting
+    // for it, since no retry would empty it.
+    for (const bool otherIsFolder : {false, true}) {
+        ASSERT_TRUE(CreateFolderPath(At(L"publisher\\app")));
+        if (otherIsFolder) {
+            ASSERT_TRUE(CreateFolderPath(At(L"publisher\\Other App")));
+        } else {
+            WriteText(At(L"publisher\\other.txt"), "other");
+        }
+        int pauses = 0;
+        EXPECT_TRUE(
+            RemoveFolderAndParent(At(L"publisher\\app\\"), [&](std::uint32_t) { ++pauses; }));
+        EXPECT_EQ(pauses, 0);
+        EXPECT_FALSE(PathExists(At(L"publisher\\app")));
+        EXPECT_TRUE(
+            PathExists(At(otherIsFolder ? L"publisher\\Other App" : L"publisher\\other.txt")));
+    }
 }
 
 TEST_F(FileOperationsTest, RemoveFolderAndParentTakesAnEmptyParentToo) {
