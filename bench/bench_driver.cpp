@@ -5,6 +5,8 @@
 //   bench_driver install <runs>
 //       the example package: the Install click to the first message box after the files
 //       (the reader offer), against the floor of the pacing and the shortcut waits.
+//   bench_driver record <megabytes> <runs> <SetupUnrecorded.exe> <SetupFaulty.exe>
+//       the install record's cost: with and without it, an upgrade in place, a rollback
 //   bench_driver payload <megabytes> <runs>
 //       the same install with a payload of 10 MB files, interactive and unattended
 //       (-silent), against CopyFileW of the files; the unattended run also against a
@@ -216,6 +218,74 @@ int Payload(int megabytes, int runs) {
     return 0;
 }
 
+// The record's cost with the 200 MB payload, unattended: the install against the same
+// install without its record (SetupUnrecorded.exe), an upgrade in place that overwrites
+// every file (each moved aside by a rename, dropped at the end) against the first
+// install, and a failed upgrade (SetupFaulty.exe failing its last change, so that all of
+// it is undone) against the install.
+int Record(int megabytes, int runs, const std::wstring& unrecorded, const std::wstring& faulty) {
+    const int files = std::max(1, megabytes / 10);
+    PackageCopy copy(L"bench-record");
+    if (!copy.Ok()) return 1;
+    const std::string data(10 * 1024 * 1024, 'r');
+    std::string entries = "Setup.exe\nSetup.eif\nText - English.csv\nscreenshot.bmp";
+    for (int i = 0; i < files; ++i) {
+        const std::string name = "payload-" + std::to_string(i) + ".bin";
+        if (!copy.WriteFile(Utf8ToWide(name), data)) return 1;
+        entries += "\n" + name;
+    }
+    const std::wstring installFolder = Join(TempFolder(), L"bench-record-install");
+    std::string text = WithValue(ExampleDescriptionText(), "Install Folder", Narrow(installFolder));
+    text = WithValue(WithValue(text, "Application files", entries), "Data files", "");
+    if (!WriteDescription(copy, text)) return 1;
+    if (!CopyFileW(unrecorded.c_str(), copy.Path(L"SetupUnrecorded.exe").c_str(), FALSE) ||
+        !CopyFileW(faulty.c_str(), copy.Path(L"SetupFaulty.exe").c_str(), FALSE)) {
+        return 1;
+    }
+
+    // How many changes an upgrade records: its last one is the one to fail.
+    const std::wstring countFile = Join(TempFolder(), L"bench-record-count.txt");
+    SetEnvironmentVariableW(L"SETUP_FAULT_COUNT_FILE", countFile.c_str());
+    SetEnvironmentVariableW(L"SETUP_FAULT_AT", L"0");
+    RemoveInstallation(installFolder);
+    double ms = 0;
+    if (!RunToExit(copy.SetupPath(), L"-silent", 0, ms) ||
+        !RunToExit(copy.Path(L"SetupFaulty.exe"), L"-silent", 0, ms)) {
+        return 1;
+    }
+    std::string count;
+    if (!ReadBytes(countFile, count)) return 1;
+    SetEnvironmentVariableW(L"SETUP_FAULT_COUNT_FILE", nullptr);
+    SetEnvironmentVariableW(L"SETUP_FAULT_AT", Utf8ToWide(count).c_str());
+
+    std::vector<double> unrecordedTimes, install, upgrade, failed;
+    for (int run = 0; run < runs; ++run) {
+        RemoveInstallation(installFolder);
+        if (!RunToExit(copy.Path(L"SetupUnrecorded.exe"), L"-silent", 0, ms)) return 1;
+        unrecordedTimes.push_back(ms);
+        RemoveInstallation(installFolder);
+        if (!RunToExit(copy.SetupPath(), L"-silent", 0, ms)) return 1;
+        install.push_back(ms);
+        if (!RunToExit(copy.SetupPath(), L"-silent", 0, ms)) return 1;
+        upgrade.push_back(ms);
+        // The last change is the last registry value (the settings come last): 326.
+        if (!RunToExit(copy.Path(L"SetupFaulty.exe"), L"-silent", 326, ms)) return 1;
+        failed.push_back(ms);
+    }
+    RemoveInstallation(installFolder);
+    DeleteFileW(countFile.c_str());
+    std::printf("payload: %d files of 10 MB and 4 small ones; %s recorded changes in an upgrade\n",
+                files, count.c_str());
+    Report("install without the record", unrecordedTimes);
+    Report("install with the record", install);
+    Report("upgrade over it (all overwritten)", upgrade);
+    Report("failed upgrade, rolled back", failed);
+    std::printf("ratios of medians: record %.3f, upgrade %.3f, rollback %.3f\n",
+                Median(install) / Median(unrecordedTimes), Median(upgrade) / Median(install),
+                Median(failed) / Median(install));
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -223,8 +293,10 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"startup" && argc == 5) return Startup(argv[2], argv[3], _wtoi(argv[4]));
     if (command == L"install" && argc == 3) return Install(_wtoi(argv[2]));
     if (command == L"payload" && argc == 4) return Payload(_wtoi(argv[2]), _wtoi(argv[3]));
+    if (command == L"record" && argc == 6)
+        return Record(_wtoi(argv[2]), _wtoi(argv[3]), argv[4], argv[5]);
     std::fprintf(stderr,
                  "usage: bench_driver startup PROGRAM CAPTION RUNS | install RUNS | payload "
-                 "MEGABYTES RUNS\n");
+                 "MEGABYTES RUNS | record MEGABYTES RUNS UNRECORDED_SETUP FAULTY_SETUP\n");
     return 2;
 }

@@ -20,7 +20,8 @@ cmake --preset native -B "$build/native" >/dev/null
 nice -n 19 cmake --build "$build/native" -j2 --target decrypt_bench expansion_bench check_bench eifpack >/dev/null
 cmake --preset windows -B "$build/windows" -DSETUP_PACKER="$build/native/tools/packer/eifpack" >/dev/null
 nice -n 19 cmake --build "$build/windows" -j2 \
-  --target decrypt_bench minimal_dialog bench_driver copy_floor peer_bench example_package >/dev/null
+  --target decrypt_bench minimal_dialog bench_driver copy_floor peer_bench example_package \
+  SetupUnrecorded SetupFaulty >/dev/null
 
 # shellcheck source=tools/wine-session.sh
 source "$root/tools/wine-session.sh"
@@ -70,6 +71,9 @@ echo "== Full install of the example (Install click to the reader offer)"
 run "$build/windows/bench/bench_driver.exe" install "$runs"
 echo "== 200 MB payload through the install (interactive and -silent), against CopyFileW"
 run "$build/windows/bench/bench_driver.exe" payload 200 3
+echo "== The install record with the 200 MB payload (-silent): its cost, an upgrade, a rollback"
+run "$build/windows/bench/bench_driver.exe" record 200 3 \
+  "$(windows_path "$build/windows/SetupUnrecorded.exe")" "$(windows_path "$build/windows/SetupFaulty.exe")"
 
 # Other installers against Setup.exe: NSIS and MSI, each payload in its own rounds.
 "$root/tools/bench-peers.sh" "$build" "$runs"

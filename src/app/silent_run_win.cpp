@@ -95,9 +95,10 @@ int Run(const StartUp& start, const LogFile& log, const SilentOptions& options) 
                                          : Uninstall(options, log.GetPath(), setup, ui);
 
     // As the interactive start-up does, English becomes the remembered language; not
-    // when the run stopped at the running check with nothing changed, and not in the
-    // uninstall, which removes that value.
-    if (remembered.empty() && !outcome.abortedAtRunningCheck &&
+    // when the install stopped (it leaves the computer as it was: at the running check,
+    // or undone by its record), not when another procedure ran, and not in the uninstall,
+    // which removes that value.
+    if (remembered.empty() && outcome.stopLine == 0 && !outcome.otherProcedureRunning &&
         options.mode == SilentMode::Install) {
         registry.WriteString(kRememberedLanguageKey, valueName,
                              kDefaultLanguage);  // result not used

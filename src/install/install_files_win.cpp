@@ -23,7 +23,9 @@ const wchar_t kUninstallArgument[] = L"-uninstall";
 bool InstallProcedure::CreateInstallationFolder() {
     ui_.BeginStep(L"create folder " + in_.installFolder);
     // No folder at all would make every copy land at the root of the current drive.
-    if (in_.installFolder.empty() || !CreateFolderPath(in_.installFolder)) {
+    if (in_.installFolder.empty() ||
+        !recorder_.BeforeFolderPath(in_.installFolder, RecordKind::Folder) ||
+        !CreateFolderPath(in_.installFolder)) {
         return Stop(language_line::kInstallFolderFailed);
     }
     return true;
@@ -36,7 +38,8 @@ void InstallProcedure::CreateProgramGroup() {
     if (hasProgramGroup_) {
         programGroup_ = JoinPathAsWritten(startMenu, versionedTitle_);
         ui_.BeginStep(L"create program group " + programGroup_);
-        hasProgramGroup_ = CreateFolderPath(programGroup_);
+        hasProgramGroup_ = recorder_.BeforeFolderPath(programGroup_, RecordKind::ProgramGroup) &&
+                           CreateFolderPath(programGroup_);
     }
     if (!hasProgramGroup_) {
         // The installation goes on without Start-menu shortcuts; the outcome keeps it.
@@ -79,9 +82,10 @@ bool InstallProcedure::CopyApplicationEntries() {
         if (!entry.removalOnly) {
             ui_.BeginStep(L"copy " + entry.path);
             const CopyProgress progress = EntryProgress();
-            const bool copied = entry.isFolder
-                                    ? CopyFolderTree(entry.sourcePath, in_.installFolder, progress)
-                                    : CopyFileToFolder(entry.path, in_.installFolder, progress);
+            const bool copied =
+                RecordEntryCopy(entry) &&
+                (entry.isFolder ? CopyFolderTree(entry.sourcePath, in_.installFolder, progress)
+                                : CopyFileToFolder(entry.path, in_.installFolder, progress));
             if (!copied) {
                 return Stop(language_line::kCopyFailed,
                             Line(language_line::kCopyFailed) + L" " + entry.sourcePath);
@@ -107,7 +111,9 @@ bool InstallProcedure::CopyDataEntries() {
         documents.empty() ? std::wstring() : JoinPathAsWritten(documents, description.GetApplicationTitle());
     if (!dataFolder.empty()) {
         ui_.BeginStep(L"create data folder " + dataFolder);
-        CreateFolderPath(dataFolder);  // a failure shows in the copies
+        // A failure shows in the copies.
+        if (recorder_.BeforeFolderPath(dataFolder, RecordKind::DataFolder))
+            CreateFolderPath(dataFolder);
     }
 
     std::wstring path, shortcut;
@@ -116,7 +122,20 @@ bool InstallProcedure::CopyDataEntries() {
         const DWORD start = GetTickCount();
         const InstallEntry entry = ReadInstallEntry(path, shortcut, false);
         if (!entry.removalOnly) ui_.BeginStep(L"copy " + entry.path);
-        if (!entry.removalOnly && !CopyFileToFolder(entry.path, dataFolder, EntryProgress())) {
+        // A data file that is there already is the user's: never overwritten, so an
+        // install over an installation keeps what the user wrote.
+        const bool kept =
+            !entry.removalOnly && !dataFolder.empty() &&
+            GetFileAttributesW(JoinPath(dataFolder, LastPathLevel(entry.path)).c_str()) !=
+                INVALID_FILE_ATTRIBUTES;
+        if (kept) {
+            PaceAndAdvance(start);
+            continue;
+        }
+        if (!entry.removalOnly &&
+            (!recorder_.BeforeFile(JoinPath(dataFolder, LastPathLevel(entry.path)),
+                                   RecordKind::DataFile) ||
+             !CopyFileToFolder(entry.path, dataFolder, EntryProgress()))) {
             return Stop(language_line::kCopyFailed,
                         Line(language_line::kCopyFailed) + L" " + entry.path);
         }
@@ -133,16 +152,32 @@ void InstallProcedure::CreateShortcuts(const InstallEntry& entry) {
     if (entry.onDesktop && in_.desktopIcons) {
         const std::wstring& desktop = in_.folders.desktop;
         // An unknown desktop would put the shortcut at the root of the current drive.
-        if (!desktop.empty()) {
-            CreateShortcut(target, L"", publisher_,
-                           JoinPathAsWritten(desktop, entry.desktopName + kShortcutExtension));
+        const std::wstring link = JoinPathAsWritten(desktop, entry.desktopName + kShortcutExtension);
+        if (!desktop.empty() && recorder_.BeforeFile(link, RecordKind::Shortcut)) {
+            CreateShortcut(target, L"", publisher_, link);
         }
     }
-    if (hasProgramGroup_) {
+    const std::wstring link =
+        JoinPathAsWritten(programGroup_, entry.startMenuName + kShortcutExtension);
+    if (hasProgramGroup_ && recorder_.BeforeFile(link, RecordKind::Shortcut)) {
         CreateShortcut(target, entry.uninstallArguments ? kUninstallArgument : L"", publisher_,
-                       JoinPathAsWritten(programGroup_, entry.startMenuName + kShortcutExtension));
+                       link);
         ui_.PaceDisplay(kStartMenuShortcutWaitMs);
     }
+}
+
+bool InstallProcedure::RecordEntryCopy(const InstallEntry& entry) {
+    if (!entry.isFolder) {
+        return recorder_.BeforeFile(JoinPath(in_.installFolder, LastPathLevel(entry.path)),
+                                    RecordKind::File);
+    }
+    // The folder's levels, then each top-level file that the copy will write.
+    const std::wstring destination = JoinPath(in_.installFolder, entry.sourcePath);
+    if (!recorder_.BeforeFolderPath(destination, RecordKind::Folder)) return false;
+    for (const std::wstring& name : ListFilesIn(entry.sourcePath)) {
+        if (!recorder_.BeforeFile(JoinPath(destination, name), RecordKind::File)) return false;
+    }
+    return true;
 }
 
 CopyProgress InstallProcedure::EntryProgress() {

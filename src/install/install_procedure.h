@@ -19,6 +19,7 @@
 #include "procedure/loaded_setup.h"
 #include "procedure/procedure_outcome.h"
 #include "procedure/procedure_ui.h"
+#include "record/install_recorder.h"
 #include "registry/registry_access.h"
 #include "system/system_information.h"
 
@@ -70,6 +71,8 @@ private:
     bool CheckCopy(const std::wstring& source, const std::wstring& folder);
     bool CheckFolderCopies(const std::wstring& sourceFolder, const std::wstring& parent);
     bool CheckComputer();
+    // The pending record; the install changes nothing without it.
+    bool BeginRecord();
     bool WriteRegistrySettings();
     bool CreateInstallationFolder();
     void CreateProgramGroup();
@@ -79,6 +82,8 @@ private:
     void OfferReader();
     void Finish();
 
+    // The lines of an entry's copy: its file, or its folder and the folder's files.
+    bool RecordEntryCopy(const InstallEntry& entry);
     // Desktop shortcut (when marked and the box is ticked) and Start-menu shortcut.
     void CreateShortcuts(const InstallEntry& entry);
     // Stretches the entry begun at startTick to its share of the file phase, then
@@ -99,6 +104,8 @@ private:
 
     InstallInputs in_;
     ProcedureUi& ui_;
+    // A line before each change; undone when the install stops, closed when it completes.
+    InstallRecorder recorder_;
     ProcedureOutcome outcome_;
     std::wstring publisher_;
     std::wstring versionedTitle_;

@@ -13,6 +13,7 @@
 #include "install/shortcut.h"
 #include "language/language_file.h"
 #include "language/language_lines.h"
+#include "procedure/installation_lock.h"
 #include "procedure/running_check.h"
 
 namespace {
@@ -54,6 +55,15 @@ ProcedureOutcome InstallProcedure::Run() {
     outcome_ = ProcedureOutcome{};
     publisher_ = in_.description.GetPublisher();
     versionedTitle_ = VersionedTitle(in_.description);
+    // Before anything is asked or written: another install or uninstall of the application
+    // ends this one with nothing changed.
+    const InstallationLock lock(in_.description.GetApplicationTitle());
+    if (!lock.Held()) {
+        Show(MessageKind::Stop, MessageTone::Warning, kNoLanguageLine,
+             AnotherInstallationRunningText());
+        outcome_.otherProcedureRunning = true;
+        return outcome_;
+    }
     if (ConfirmApplicationNotRunning(ui_, in_.language, ShortVersionedTitle(in_.description),
                                      versionedTitle_) == RunningCheckResult::Abort) {
         outcome_.abortedAtRunningCheck = true;
@@ -63,20 +73,42 @@ ProcedureOutcome InstallProcedure::Run() {
 
     // The hourglass stays on every way out of here, an exception included.
     const BusyScope busy(ui_);
-    Install();
+    // What an earlier install of the application left when it died is undone (or
+    // finished) first, under the lock, so that it never mixes with this one.
+    InstallRecorder::FinishPending(in_.description.GetApplicationTitle());
+    try {
+        Install();
+    } catch (...) {
+        // Memory exhausted, say: the computer goes back to where it was before the end.
+        recorder_.Rollback();
+        throw;
+    }
+    // A stopping message: every recorded change is undone; the message and exit code stay.
+    if (outcome_.stopLine != 0) recorder_.Rollback();
     outcome_.endCode = EndCode::Finished;
     return outcome_;
 }
 
 void InstallProcedure::Install() {
-    if (!CheckPackageFiles() || !CheckComputer() || !WriteRegistrySettings() ||
-        !CreateInstallationFolder())
+    if (!CheckPackageFiles() || !CheckComputer() || !BeginRecord() || !CreateInstallationFolder())
         return;
     CreateProgramGroup();
     SetProgressRange();
-    if (!CopyApplicationEntries() || !CopyDataEntries()) return;
+    // The registry settings come last: the uninstall entry never names a setup program that
+    // is not there yet, even while an install is under way or after one died.
+    if (!CopyApplicationEntries() || !CopyDataEntries() || !WriteRegistrySettings()) return;
+    recorder_.Complete();
     OfferReader();
     Finish();
+}
+
+bool InstallProcedure::BeginRecord() {
+    ui_.BeginStep(L"install record");
+    if (recorder_.Begin(in_.description.GetApplicationTitle(),
+                        in_.description.GetApplicationVersionLong(), in_.installFolder)) {
+        return true;
+    }
+    return Stop(language_line::kInstallFolderFailed);
 }
 
 bool InstallProcedure::CheckComputer() {

@@ -20,14 +20,18 @@ bool InstallProcedure::WriteRegistrySettings() {
     std::wstring type, keyPath, valueName, data;
     for (bool more = description.GetFirstUninstallRegistrySetting(type, keyPath, valueName, data);
          more; more = description.GetNextUninstallRegistrySetting(type, keyPath, valueName, data)) {
+        if (type != L"REG_SZ" && type != L"REG_DWORD") {
+            return Stop(language_line::kRegistryTypeUnknown);
+        }
+        if (!recorder_.BeforeValue(keyPath, valueName)) {
+            return Stop(language_line::kRegistryWriteFailed);
+        }
         bool written = false;
         if (type == L"REG_SZ") {
             written = in_.registry.WriteString(
                 keyPath, valueName, valueName == kUninstallValueName ? uninstallCommand : data);
-        } else if (type == L"REG_DWORD") {
-            written = in_.registry.WriteDword(keyPath, valueName, ParseDwordData(data));
         } else {
-            return Stop(language_line::kRegistryTypeUnknown);
+            written = in_.registry.WriteDword(keyPath, valueName, ParseDwordData(data));
         }
         if (!written) return Stop(language_line::kRegistryWriteFailed);
     }

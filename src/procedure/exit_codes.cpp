@@ -41,6 +41,8 @@ const ExitCodeRow kTable[] = {
     {ExitCodeOfLine(kInstallFolderNotRemoved), "removed, but the installation folder remained"},
     {ExitCodeOfLine(kUninstallKeyNotDeleted), "removed, but the uninstall registry key remained"},
     {ExitCodeOfLine(kRegistryValueNotDeleted), "removed, but a registry value remained"},
+    {kExitAnotherInstallationRunning,
+     "another install or uninstall of the application is running; nothing was changed"},
 };
 
 }  // namespace
@@ -51,6 +53,7 @@ const ExitCodeRow* ExitCodeTable(size_t& count) {
 }
 
 int ExitCodeOf(const ProcedureOutcome& outcome) {
+    if (outcome.otherProcedureRunning) return kExitAnotherInstallationRunning;
     if (outcome.secondPhaseAwaited) return static_cast<int>(outcome.secondPhaseExitCode);
     if (outcome.stopLine != 0) return ExitCodeOfLine(outcome.stopLine);
     if (outcome.firstFailureLine != 0) return ExitCodeOfLine(outcome.firstFailureLine);

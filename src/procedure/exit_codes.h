@@ -20,6 +20,9 @@ enum ExitCode : int {
     kExitAlreadyRunning = 15,         // another copy of this setup has its dialog open
     kExitNoDialog = 16,               // the dialog could not be created
     kExitSecondPhaseLost = 17,        // the removal copy ended without an exit code
+    // Another install or uninstall of the application is running; nothing was changed.
+    // Windows Installer's number, which software distribution systems retry on.
+    kExitAnotherInstallationRunning = 1618,
 };
 
 // One row of the table that the README shows to administrators.
@@ -37,6 +40,7 @@ constexpr int ExitCodeOfLine(size_t line) {
     return static_cast<int>(line);
 }
 
-// The exit code of a procedure's outcome: the awaited copy's own code; the line that
+// The exit code of a procedure's outcome: 1618 when another procedure of the application
+// ran; the awaited copy's own code; the line that
 // stopped it; the first failure it reported and went on from; 0 when none.
 int ExitCodeOf(const ProcedureOutcome& outcome);

@@ -69,7 +69,8 @@ bool StartCopy(const std::wstring& program, const std::wstring& parameters,
 
 }  // namespace
 
-ProcedureOutcome RunHandOverPhase(UninstallInputs& inputs, ProcedureUi& ui) {
+ProcedureOutcome RunHandOverPhase(UninstallInputs& inputs, ProcedureUi& ui,
+                                  InstallationLock& lock) {
     SetupDescription& description = inputs.description;
     ui.BeginStep(L"hand over to the temporary copy");
     // A path cut at the limit could name another folder: it counts as none.
@@ -120,9 +121,19 @@ ProcedureOutcome RunHandOverPhase(UninstallInputs& inputs, ProcedureUi& ui) {
     ProcedureOutcome outcome;
     const std::wstring copy = tempFolder + setupFilename;
     ui.BeginStep(L"start " + copy);
+    lock.Release();
     const bool started = StartCopy(copy, SecondPhaseParameters(setupFolder, start.extraArguments),
                                    tempFolder, start.await, outcome);
-    if (movedAway) MoveFileExW(moved.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    if (movedAway) {
+        // A copy that refused or failed before its removal leaves the installation as it
+        // was, and so its setup program goes back: otherwise the application would stay
+        // installed without an uninstaller after the next restart. Only when it cannot go
+        // back (its folder went after all) does it go at the restart.
+        const bool removed = started && SecondPhaseRemovalRan(outcome.secondPhaseExitCode);
+        if (removed || !MoveFileExW(moved.c_str(), programPath.c_str(), 0)) {
+            MoveFileExW(moved.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        }
+    }
     if (!started) return Stop(ui, inputs.language, language_line::kHandOverFailed);
     return outcome;
 }

@@ -8,6 +8,7 @@
 #include "description/setup_description.h"
 #include "language/language_table.h"
 #include "package/signed_package.h"
+#include "procedure/installation_lock.h"
 #include "procedure/loaded_setup.h"
 #include "procedure/procedure_outcome.h"
 #include "procedure/procedure_ui.h"
@@ -50,8 +51,11 @@ ProcedureOutcome RunUninstall(UninstallInputs inputs, ProcedureUi& ui);
 // language files to the temporary folder and starts that copy for the second phase as
 // inputs.secondPhase asks. With the package on, Setup.sig too. Ends with
 // EndCode::Finished, after success or failure alike; when it awaits the copy, the
-// outcome carries the copy's exit code.
-ProcedureOutcome RunHandOverPhase(UninstallInputs& inputs, ProcedureUi& ui);
+// outcome carries the copy's exit code, and the installed setup program is back in its
+// place unless that code says the removal ran. The lock is released before the copy
+// starts (the copy takes it).
+ProcedureOutcome RunHandOverPhase(UninstallInputs& inputs, ProcedureUi& ui,
+                                  InstallationLock& lock);
 
 // Second phase: removes the installed application, the temporary copies and the
 // running program (at the next restart), and ends with EndCode::UninstallDone; with

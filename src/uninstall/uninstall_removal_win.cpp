@@ -9,6 +9,9 @@
 #include "description/versioned_title.h"
 #include "files/file_operations.h"
 #include "language/language_lines.h"
+#include "record/install_recorder.h"
+#include "record/record_file.h"
+#include "record/record_undo.h"
 #include "uninstall/uninstall_procedure.h"
 #include "uninstall/uninstall_rules.h"
 
@@ -88,7 +91,15 @@ private:
 ProcedureOutcome Removal::Run() {
     // Every removal happens below this folder, and the folder itself and its parent are
     // removed when empty: a drive, a root or a relative text must never get there.
-    if (folder_.empty() || !IsInstallationFolder(folder_)) {
+    // A drive's root is removed from only with a record made there: exactly what it lists.
+    InstallRecord record;
+    const std::wstring recordPath = ClosedRecordPath(folder_);
+    const bool recorded =
+        ReadRecordFile(recordPath, record) && record.state == RecordState::Complete;
+    const bool atRoot = IsDriveRoot(folder_) && recorded && IsDriveRoot(record.installFolder) &&
+                        SameNameOnSystem(WithTrailingBackslash(record.installFolder),
+                                         WithTrailingBackslash(folder_));
+    if (folder_.empty() || (!atRoot && !IsInstallationFolder(folder_))) {
         Show(MessageKind::Stop, MessageTone::Warning, lines::kNoInstallFolder,
              Line(lines::kNoInstallFolder), Line(lines::kUninstallCaption));
         NoteFailure(lines::kNoInstallFolder);
@@ -97,16 +108,27 @@ ProcedureOutcome Removal::Run() {
         return outcome_;
     }
 
+    // The installation's record was read before anything went: what it lists goes too
+    // (what an upgrade brought, the record itself); installs from before records have none.
     std::wstring path;
     std::wstring shortcut;
     for (bool more = description_.GetFirstApplicationFile(path, shortcut); more;
          more = description_.GetNextApplicationFile(path, shortcut)) {
         RemoveEntry(ReadUninstallEntry(path, shortcut));
     }
+    if (recorded) {
+        ui_.BeginStep(L"remove what the install record lists");
+        CarryOutAll(PlanRemoval(record));  // what remains shows in the checks below
+    }
+    DeleteFileInFolder(folder_, kClosedRecordName);
 
-    ui_.BeginStep(L"remove folder " + folder_);
-    if (!RemoveFolderAndParent(folder_, Pause()))
-        Warn(lines::kInstallFolderNotRemoved, MessageTone::Information);
+    // The record's own list may have removed it already: gone is removed. A root stays.
+    if (!atRoot) {
+        ui_.BeginStep(L"remove folder " + folder_);
+        if (!RemoveFolderAndParent(folder_, Pause()) &&
+            GetFileAttributesW(folder_.c_str()) != INVALID_FILE_ATTRIBUTES)
+            Warn(lines::kInstallFolderNotRemoved, MessageTone::Information);
+    }
 
     // The program group goes only when empty; an unknown Start menu folder names none.
     const std::wstring& startMenu = folders_.startMenu;

@@ -4,9 +4,26 @@
 #include "common/text.h"
 #include "files/file_entry.h"
 #include "language/language_file.h"
+#include "language/language_lines.h"
 
 bool IsLanguageFileName(const std::wstring& name) {
     return StartsWith(name, L"Text") && EndsWith(name, kLanguageFileExtension);
+}
+
+bool SecondPhaseRemovalRan(unsigned long exitCode) {
+    namespace lines = language_line;
+    // The removal's own failures, which it reports and goes on from: its exit code is the
+    // line of the first. Without the temporary folder it leaves only its copies.
+    static const std::size_t ranDespite[] = {
+        lines::kNoTempFolder,           lines::kFolderNotDeleted,
+        lines::kFileNotDeleted,         lines::kDesktopShortcutNotDeleted,
+        lines::kStartMenuShortcutNotDeleted, lines::kInstallFolderNotRemoved,
+        lines::kUninstallKeyNotDeleted, lines::kRegistryValueNotDeleted,
+    };
+    if (exitCode == 0) return true;
+    for (std::size_t line : ranDespite)
+        if (exitCode == line) return true;
+    return false;
 }
 
 std::wstring SecondPhaseParameters(const std::wstring& setupFolder,
@@ -29,4 +46,11 @@ UninstallEntry ReadUninstallEntry(const std::wstring& path, const std::wstring& 
     entry.desktopName = installed.desktopName;
     entry.startMenuName = installed.startMenuName;
     return entry;
+}
+
+bool IsDriveRoot(const std::wstring& folder) {
+    if (folder.size() != 2 && !(folder.size() == 3 && (folder[2] == L'\\' || folder[2] == L'/'))) return false;
+    const wchar_t drive = folder[0];
+    return ((drive >= L'A' && drive <= L'Z') || (drive >= L'a' && drive <= L'z')) &&
+           folder[1] == L':';
 }

@@ -18,6 +18,12 @@ bool IsLanguageFileName(const std::wstring& name);
 std::wstring SecondPhaseParameters(const std::wstring& setupFolder,
                                    const std::wstring& extraArguments = L"");
 
+// Whether the awaited second phase's exit code says that its removal ran (completely, or
+// with files, folders, shortcuts or registry entries left over). Any other code (a
+// refusal at start, the running application, no installation folder, a lost copy) means
+// the installation is still there and keeps its setup program.
+bool SecondPhaseRemovalRan(unsigned long exitCode);
+
 // An "Application files" entry as the removal reads it.
 struct UninstallEntry {
     std::wstring name;      // "-" dropped; a folder without its trailing backslash
@@ -28,3 +34,8 @@ struct UninstallEntry {
     std::wstring startMenuName;  // "Setup..." becomes "Uninstall..."
 };
 UninstallEntry ReadUninstallEntry(const std::wstring& path, const std::wstring& shortcut);
+
+// True for a drive's root as the second phase gets it ("C:", "C:\"): a legal installation
+// folder, chosen with "Change folder". Only an installation whose record says it was
+// installed there is removed from it, exactly as the record lists, and the root stays.
+bool IsDriveRoot(const std::wstring& folder);

@@ -137,8 +137,9 @@ protected:
         EXPECT_NE(installed.size(), bundle_.size());
         EXPECT_EQ(FolderNames(installFolder_),
                   (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif",
-                                             L"Setup.exe", L"Setup.sig", L"Text - English.csv",
-                                             L"Text - German.csv", L"screenshot.bmp"}));
+                                             L"Setup.exe", L"Setup.record", L"Setup.sig",
+                                             L"Text - English.csv", L"Text - German.csv",
+                                             L"screenshot.bmp"}));
     }
 
     std::wstring LogOption() const { return L"\"-log=" + log_ + L"\""; }

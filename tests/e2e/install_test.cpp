@@ -52,15 +52,6 @@ bool ReadRegistryDword(HKEY root, const std::wstring& subKey, const std::wstring
     return result == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value;
 }
 
-bool RegistryValueExists(HKEY root, const std::wstring& subKey, const std::wstring& name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return false;
-    const LONG result = RegQueryValueExW(key, name.c_str(), nullptr, nullptr, nullptr, nullptr);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS;
-}
-
 void ExpectShortcut(const std::wstring& path, const std::wstring& target,
                     const std::wstring& arguments) {
     const Shortcut shortcut = ReadShortcut(path);
@@ -266,9 +257,9 @@ TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
 
     // The application entries, the folder entry with its files; the "-" entry is not there.
     EXPECT_EQ(FolderNames(installFolder_),
-              (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif",
-                                         L"Setup.exe", L"Setup.sig", L"Text - English.csv",
-                                         L"Text - German.csv", L"screenshot.bmp"}));
+              (std::vector<std::wstring>{
+                  L"ExampleViewer.exe", L"Samples", L"Setup.eif", L"Setup.exe", L"Setup.record",
+                  L"Setup.sig", L"Text - English.csv", L"Text - German.csv", L"screenshot.bmp"}));
     for (const wchar_t* name :
          {L"Setup.exe", L"ExampleViewer.exe", L"Setup.eif", L"Setup.sig", L"Text - German.csv"}) {
         EXPECT_TRUE(SameBytes(copy.Path(name), Installed(name))) << Narrow(name);
@@ -379,9 +370,9 @@ TEST_F(InstallTest, StartedInAnotherFolderInstallsCompletely) {
     EXPECT_EQ(ExitCode(setup), 0u);
 
     EXPECT_EQ(FolderNames(installFolder_),
-              (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif",
-                                         L"Setup.exe", L"Setup.sig", L"Text - English.csv",
-                                         L"Text - German.csv", L"screenshot.bmp"}));
+              (std::vector<std::wstring>{
+                  L"ExampleViewer.exe", L"Samples", L"Setup.eif", L"Setup.exe", L"Setup.record",
+                  L"Setup.sig", L"Text - English.csv", L"Text - German.csv", L"screenshot.bmp"}));
     EXPECT_EQ(FolderNames(Installed(L"Samples")),
               (std::vector<std::wstring>{L"Sample 1.txt", L"Sample 2.txt"}));
     EXPECT_TRUE(
@@ -448,19 +439,15 @@ TEST_F(InstallTest, MissingSourceFileStopsWithItsPath) {
     Answer(box, IDOK);
     EXPECT_EQ(ExitCode(setup), 330u);
 
-    // What was done before stays; nothing after the failed entry happened.
-    EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
-    EXPECT_EQ(FolderNames(installFolder_),
-              (std::vector<std::wstring>{L"ExampleViewer.exe", L"Setup.eif", L"Setup.exe",
-                                         L"Text - English.csv", L"screenshot.bmp"}));
-    EXPECT_EQ(FolderNames(programGroup_),
-              (std::vector<std::wstring>{L"Example Viewer.lnk", L"Uninstall Example Viewer.lnk"}));
-    EXPECT_TRUE(FileExists(Join(desktop_, L"Example Viewer.lnk")));
+    // What was done before is undone; nothing after the failed entry happened.
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
+    EXPECT_FALSE(FolderExists(installFolder_));
+    EXPECT_FALSE(FileExists(Join(desktop_, L"Example Viewer.lnk")));
     EXPECT_FALSE(FolderExists(dataFolder_));
     EXPECT_EQ(WaitForViewerStartedFrom(Installed(L"ExampleViewer.exe"), 2000), nullptr);
 }
 
-TEST_F(InstallTest, RegistrySettingsAreWrittenInOrderUntilAnUnknownType) {
+TEST_F(InstallTest, AnUnknownRegistryTypeStopsAndUndoesTheSettingsBeforeIt) {
     PackageCopy copy(L"install-registry");
     const std::vector<std::wstring> lines = Lines(copy);
     std::string text = ExampleDescriptionText();
@@ -487,22 +474,8 @@ TEST_F(InstallTest, RegistrySettingsAreWrittenInOrderUntilAnUnknownType) {
                      {lines[327], kVersionedTitle, MessageIcon::Exclamation, {IDOK}}, IDOK);
     EXPECT_EQ(ExitCode(setup), 327u);
 
-    std::wstring command;
-    EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", command));
-    EXPECT_EQ(Narrow(command), Narrow(L"\"" + installFolder_ + L"\\\\Setup.exe\" -uninstall"));
-    const struct {
-        const wchar_t* name;
-        DWORD number;
-    } numbers[] = {
-        {L"Digits", 12}, {L"MinusOne", 0xFFFFFFFFu}, {L"Big", 2147483647u}, {L"NoDigits", 0}};
-    for (const auto& expected : numbers) {
-        DWORD number = 0xBAD;
-        EXPECT_TRUE(ReadRegistryDword(HKEY_CURRENT_USER, kUninstallKey, expected.name, number))
-            << Narrow(expected.name);
-        EXPECT_EQ(number, expected.number) << Narrow(expected.name);
-    }
-    EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, kUninstallKey, L"Lower"));
-    EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, kUninstallKey, L"After"));
+    // The values written before the unknown type are undone with the key they made.
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
     EXPECT_FALSE(FolderExists(installFolder_));
     EXPECT_FALSE(FolderExists(programGroup_));
 }
@@ -522,10 +495,8 @@ TEST_F(InstallTest, InstallationFolderThatCannotBeCreatedStops) {
                      {lines[328], kVersionedTitle, MessageIcon::Exclamation, {IDOK}}, IDOK);
     EXPECT_EQ(ExitCode(setup), 328u);
 
-    // The registry settings come first and stay.
-    std::wstring command;
-    EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", command));
-    EXPECT_EQ(Narrow(command), Narrow(L"\"" + blocked + L"\\Setup.exe\" -uninstall"));
+    // The registry settings came first and are undone.
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
     EXPECT_FALSE(FolderExists(programGroup_));
     EXPECT_TRUE(FileExists(copy.Path(L"Setup.exe")));
 }
@@ -552,7 +523,8 @@ TEST_F(InstallTest, UnknownStartMenuAndDocumentsFoldersNeverWriteAtTheDriveRoot)
 
     EXPECT_FALSE(FolderExists(Join(L"C:\\", kVersionedTitle)));
     EXPECT_FALSE(FolderExists(L"C:\\Example Viewer"));
-    EXPECT_TRUE(FolderExists(installFolder_));
+    // The stop undid the installation folder it had made.
+    EXPECT_FALSE(FolderExists(installFolder_));
 }
 
 }  // namespace

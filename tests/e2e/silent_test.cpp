@@ -115,10 +115,11 @@ protected:
     // The values built from "$Install Folder$" name the folder used, the chosen one too.
     void ExpectInstalledIn(const PackageCopy& copy, const std::wstring& folder,
                            bool desktopIcons) const {
-        EXPECT_EQ(FolderNames(folder),
-                  (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif",
-                                             L"Setup.exe", L"Setup.sig", L"Text - English.csv",
-                                             L"Text - German.csv", L"screenshot.bmp"}));
+        EXPECT_EQ(
+            FolderNames(folder),
+            (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif", L"Setup.exe",
+                                       L"Setup.record", L"Setup.sig", L"Text - English.csv",
+                                       L"Text - German.csv", L"screenshot.bmp"}));
         std::string copied, original;
         EXPECT_TRUE(ReadBytes(Join(folder, L"ExampleViewer.exe"), copied) &&
                     ReadBytes(copy.Path(L"ExampleViewer.exe"), original) && copied == original);
@@ -242,15 +243,13 @@ TEST_F(SilentTest, RunningApplicationStopsWithItsCodeAndNothingWritten) {
     viewer.Terminate();
 }
 
-TEST_F(SilentTest, InstallationFolderThatCannotBeCreatedStopsWith328AfterTheRegistry) {
+TEST_F(SilentTest, InstallationFolderThatCannotBeCreatedStopsWith328AndUndoesTheRegistry) {
     PackageCopy copy(L"silent-folder");
     ASSERT_TRUE(WriteBytes(Join(sandbox_, L"a file"), "x"));
     const std::wstring blocked = Join(sandbox_, L"a file\\Viewer");
     EXPECT_EQ(RunSilent(copy, L"-silent \"-folder=" + blocked + L"\" " + LogOption()), 328u);
-    // The registry settings precede the folder; nothing after it happened.
-    std::wstring command;
-    EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", command));
-    EXPECT_EQ(Narrow(command), Narrow(L"\"" + Join(blocked, L"Setup.exe") + L"\" -uninstall"));
+    // The registry settings preceded the folder and are undone; nothing after it happened.
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
     EXPECT_FALSE(FolderExists(blocked));
     EXPECT_FALSE(FolderExists(programGroup_));
     EXPECT_FALSE(FolderExists(dataFolder_));

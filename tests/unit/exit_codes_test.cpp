@@ -17,7 +17,7 @@ TEST(ExitCodes, TableIsAscendingUniqueAndOnlySuccessIsZero) {
         EXPECT_LT(table[i - 1].code, table[i].code) << table[i].meaning;
         EXPECT_NE(table[i].code, 0) << table[i].meaning;
         // The codes of the program's own stay clear of the language lines.
-        if (table[i].code < 300) {
+        if (table[i].code < 300 && table[i].code != kExitAnotherInstallationRunning) {
             EXPECT_LT(table[i].code, 256) << table[i].meaning;
         }
     }
@@ -55,6 +55,10 @@ TEST(ExitCodes, OutcomeBecomesTheExitCode) {
     aborted.abortedAtRunningCheck = true;
     aborted.stopLine = 320;
     EXPECT_EQ(ExitCodeOf(aborted), 320);
+    // Another procedure of the application ran: nothing was done, whatever else is set.
+    ProcedureOutcome locked = outcome(0, 0, true, 0);
+    locked.otherProcedureRunning = true;
+    EXPECT_EQ(ExitCodeOf(locked), 1618);
 }
 
 // The administrators' table in the README lists exactly the codes the program has.

@@ -64,3 +64,26 @@ TEST(UninstallRules, EntriesDropTheRemovalMarkAndTheFolderBackslash) {
         }
     }
 }
+
+TEST(UninstallRules, OnlyARemovalThatRanLetsTheSetupProgramGo) {
+    // Removed, or removed with something left over: the first phase's file goes.
+    for (unsigned long code : {0ul, 341ul, 344ul, 345ul, 346ul, 347ul, 348ul, 350ul, 351ul}) {
+        EXPECT_TRUE(SecondPhaseRemovalRan(code)) << code;
+    }
+    // Refused at start, the application running, no folder, a lost or crashed copy, another
+    // procedure running: the installation is still there and keeps its setup program.
+    for (unsigned long code : {2ul, 3ul, 10ul, 11ul, 12ul, 17ul, 320ul, 342ul, 343ul, 349ul, 352ul,
+                               1618ul, 0xC0000005ul}) {
+        EXPECT_FALSE(SecondPhaseRemovalRan(code)) << code;
+    }
+}
+
+TEST(UninstallRules, ADriveRootIsKnownApartFromFoldersBelowIt) {
+    for (const wchar_t* root : {L"C:", L"c:\\", L"Z:/"})
+        EXPECT_TRUE(IsDriveRoot(root)) << WideToUtf8(root);
+    for (const wchar_t* other :
+         {L"", L"C", L"C:\\App", L"CC:", L"1:", L"\\\\server\\share", L"C:\\\\"})
+        EXPECT_FALSE(IsDriveRoot(other)) << WideToUtf8(other);
+    // The root stays refused as a folder to remove below.
+    EXPECT_FALSE(IsInstallationFolder(L"C:"));
+}

@@ -164,11 +164,10 @@ TEST_F(ProcedureTest, SignedInstallChecksFilesBeforeAndCopiesAfter) {
     struct Case {
         const char* name;
         bool changeBeforeRun;  // else after the first copy
-        std::vector<std::wstring> installed;
     };
     const Case cases[] = {
-        {"changed before the install", true, {}},
-        {"changed between the check and its copy", false, {L"a.txt"}},
+        {"changed before the install", true},
+        {"changed between the check and its copy", false},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
@@ -198,16 +197,10 @@ TEST_F(ProcedureTest, SignedInstallChecksFilesBeforeAndCopiesAfter) {
         EXPECT_EQ(outcome.stopLine, line::kCopyFailed);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, L"line 330 b.txt");
-        // Stopped before anything was written, or with the differing copy deleted.
-        EXPECT_EQ(test_support::RegistryKeyExists(HKEY_CURRENT_USER, kTestKey),
-                  !item.changeBeforeRun);
-        EXPECT_EQ(test_support::FolderExists(folder_), !item.changeBeforeRun);
-        for (const wchar_t* name : {L"a.txt", L"b.txt"}) {
-            const bool expected = std::find(item.installed.begin(), item.installed.end(),
-                                            std::wstring(name)) != item.installed.end();
-            EXPECT_EQ(test_support::FileExists(test_support::Join(folder_, name)), expected)
-                << (name == std::wstring(L"a.txt") ? "a.txt" : "b.txt");
-        }
+        // Stopped before anything was written, or after the first copy with everything
+        // undone: the differing copy, the first one, the folder and the registry key.
+        EXPECT_FALSE(test_support::RegistryKeyExists(HKEY_CURRENT_USER, kTestKey));
+        EXPECT_FALSE(test_support::FolderExists(folder_));
     }
     SetCurrentDirectoryW(previous);
     test_support::RemoveFolderTree(source);

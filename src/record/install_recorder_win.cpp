@@ -1,0 +1,234 @@
+#include "record/install_recorder.h"
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include "common/win_handles.h"
+#include "record/fault_seam.h"
+#include "record/record_plan.h"
+#include "record/record_undo.h"
+#include "registry/registry_path.h"
+
+namespace {
+
+constexpr wchar_t kPendingFolderName[] = L"Varore's Setup";
+constexpr wchar_t kPendingExtension[] = L".record";
+
+std::wstring PendingFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)))
+        return {};
+    if (folder[0] == L'\0') return {};
+    return std::wstring(folder) + L"\\" + kPendingFolderName;
+}
+
+// The title as a file name: characters that names may not hold become "_".
+std::wstring PendingPath(const std::wstring& applicationTitle) {
+    const std::wstring folder = PendingFolder();
+    if (folder.empty()) return {};
+    std::wstring name = applicationTitle;
+    for (wchar_t& c : name) {
+        if (c < 0x20 || std::wstring(L"<>:\"/\\|?*").find(c) != std::wstring::npos) c = L'_';
+    }
+    return folder + L"\\" + name + kPendingExtension;
+}
+
+bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Removes the pending record and its folder when that holds nothing else.
+void RemovePending(const std::wstring& pendingPath) {
+    DeleteFileW(pendingPath.c_str());
+    RemoveDirectoryW(PendingFolder().c_str());  // fails while other records are pending
+}
+
+// Every level of the path after the drive, shallowest first.
+std::vector<std::wstring> PathLevels(const std::wstring& path) {
+    std::vector<std::wstring> levels;
+    std::size_t end = path.find(L'\\');
+    while (end != std::wstring::npos) {
+        end = path.find(L'\\', end + 1);
+        const std::wstring level = path.substr(0, end == std::wstring::npos ? path.size() : end);
+        if (!level.empty() && level.back() != L'\\') levels.push_back(level);
+    }
+    return levels;
+}
+
+// The closed record of the installation in that folder; false when there is none.
+bool ReadClosedRecord(const std::wstring& installFolder, InstallRecord& record) {
+    return ReadRecordFile(ClosedRecordPath(installFolder), record) &&
+           record.state == RecordState::Complete;
+}
+
+// The end of a completed install: the previous version's leftovers and the backups go, the
+// closed record takes the previous one's place. Each part may run again after a death.
+void FinishCompleted(const InstallRecord& record, const std::wstring& pendingPath) {
+    const std::wstring closedPath = ClosedRecordPath(record.installFolder);
+    InstallRecord previous;
+    const bool upgrade = ReadClosedRecord(record.installFolder, previous);
+    if (upgrade) CarryOutAll(PlanUpgradeLeftovers(previous, record, SameNameOnSystem));
+    for (const std::wstring& backup : BackupsToDrop(record)) DeleteFileW(backup.c_str());
+    InstallRecord closed = CloseRecord(record, upgrade ? &previous : nullptr, SameNameOnSystem);
+    // The record itself belongs to the installation: the uninstall removes it last.
+    RecordEntry self;
+    self.kind = RecordKind::File;
+    self.change = RecordChange::Installed;
+    self.path = closedPath;
+    bool listed = false;
+    for (const RecordEntry& entry : closed.entries)
+        listed |= SameTarget(entry, self, SameNameOnSystem);
+    if (!listed) closed.entries.push_back(self);
+    ReplaceRecordFile(closedPath, closed);  // without it the description still guides removal
+    RemovePending(pendingPath);
+}
+
+}  // namespace
+
+std::wstring ClosedRecordPath(const std::wstring& installFolder) {
+    if (!installFolder.empty() && installFolder.back() == L'\\')
+        return installFolder + kClosedRecordName;
+    return installFolder + L"\\" + kClosedRecordName;
+}
+
+bool InstallRecorder::FinishPending(const std::wstring& applicationTitle) {
+    const std::wstring pendingPath = PendingPath(applicationTitle);
+    if (pendingPath.empty() || !Exists(pendingPath)) return false;
+    InstallRecord record;
+    // A record that cannot be read is left for a person to look at: acting on a guess
+    // could remove what is not the install's.
+    if (!ReadRecordFile(pendingPath, record)) return false;
+    if (record.state == RecordState::Pending) {
+        CarryOutAll(PlanRollback(record));
+        RemovePending(pendingPath);
+        return true;
+    }
+    FinishCompleted(record, pendingPath);
+    return false;
+}
+
+bool InstallRecorder::Begin(const std::wstring& applicationTitle, const std::wstring& version,
+                            const std::wstring& installFolder) {
+    if (!RecordKept()) return true;  // the benchmark's install without a record
+    pendingPath_ = PendingPath(applicationTitle);
+    if (pendingPath_.empty()) return false;
+    const std::wstring folder = PendingFolder();
+    // The pending folder is the record's own: left when it holds another application's.
+    if (!Exists(folder) && !CreateDirectoryW(folder.c_str(), nullptr)) return false;
+    record_ = InstallRecord{};
+    record_.application = applicationTitle;
+    record_.version = version;
+    record_.installFolder = installFolder;
+    // "C:\App\" is kept as "C:\App"; a drive's root keeps its backslash.
+    while (!record_.installFolder.empty() && record_.installFolder.back() == L'\\' &&
+           record_.installFolder.size() > 3) {
+        record_.installFolder.pop_back();
+    }
+    if (!journal_.Begin(pendingPath_, record_)) {
+        RemoveDirectoryW(folder.c_str());
+        return false;
+    }
+    active_ = true;
+    return true;
+}
+
+bool InstallRecorder::Append(const RecordEntry& entry) {
+    if (!active_) return true;  // nothing recorded, nothing refused (no install running)
+    if (!journal_.Append(entry)) return false;
+    record_.entries.push_back(entry);
+    // The tests' failure of this change comes after its line, as a real one would.
+    return !InjectedFault();
+}
+
+bool InstallRecorder::BeforeFolderPath(const std::wstring& path, RecordKind kind) {
+    for (const std::wstring& level : PathLevels(path)) {
+        if (Exists(level)) continue;
+        RecordEntry entry;
+        entry.kind = kind;
+        entry.change = RecordChange::Created;
+        entry.path = level;
+        if (!Append(entry)) return false;
+    }
+    return true;
+}
+
+bool InstallRecorder::BeforeFile(const std::wstring& path, RecordKind kind) {
+    RecordEntry entry;
+    entry.kind = kind;
+    entry.path = path;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        entry.change = RecordChange::Created;  // a folder of that name makes the copy fail
+        return Append(entry);
+    }
+    entry.change = RecordChange::Replaced;
+    // Numbered by its line, so that a file replaced twice keeps both states.
+    entry.backupPath = BackupPathFor(path, record_.entries.size() + 1);
+    if (!Append(entry)) return false;
+    SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    return MoveAside(path, entry.backupPath);
+}
+
+bool InstallRecorder::KeyExists(const std::wstring& keyPath) const {
+    // A key is there when it opens; its default value need not be.
+    RegistryRoot root = RegistryRoot::None;
+    std::vector<std::wstring> names;
+    if (!SplitRegistryKeyPath(keyPath, root, names)) return false;
+    HKEY rootKey = root == RegistryRoot::LocalMachine  ? HKEY_LOCAL_MACHINE
+                   : root == RegistryRoot::CurrentUser ? HKEY_CURRENT_USER
+                   : root == RegistryRoot::ClassesRoot ? HKEY_CLASSES_ROOT
+                   : root == RegistryRoot::Users       ? HKEY_USERS
+                                                       : nullptr;
+    if (!rootKey) return false;
+    std::wstring subKey;
+    for (const std::wstring& name : names) subKey += (subKey.empty() ? L"" : L"\\") + name;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(rootKey, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+bool InstallRecorder::BeforeValue(const std::wstring& keyPath, const std::wstring& valueName) {
+    RegistryRoot root = RegistryRoot::None;
+    std::vector<std::wstring> names;
+    if (SplitRegistryKeyPath(keyPath, root, names)) {
+        // The root's name as the path spells it, then each level below it.
+        std::wstring level = keyPath.substr(0, keyPath.find(L'\\'));
+        for (const std::wstring& name : names) {
+            level += L"\\" + name;
+            if (KeyExists(level)) continue;
+            RecordEntry key;
+            key.kind = RecordKind::Key;
+            key.change = RecordChange::Created;
+            key.path = level;
+            if (!Append(key)) return false;
+        }
+    }
+    RecordEntry value;
+    value.kind = RecordKind::Value;
+    value.path = keyPath;
+    value.valueName = valueName;
+    value.change = ReadRegistryData(keyPath, valueName, value.oldData) ? RecordChange::Replaced
+                                                                       : RecordChange::Created;
+    if (value.change == RecordChange::Created) value.oldData = RegistryData{};
+    return Append(value);
+}
+
+void InstallRecorder::Rollback() {
+    if (!active_) return;
+    active_ = false;
+    journal_.Close();
+    CarryOutAll(PlanRollback(record_));
+    RemovePending(pendingPath_);
+}
+
+void InstallRecorder::Complete() {
+    if (!active_) return;
+    active_ = false;
+    // From this line on a death finishes the install instead of undoing it.
+    journal_.AppendState(RecordState::Committing);
+    journal_.Close();
+    FinishCompleted(record_, pendingPath_);
+}

@@ -1,0 +1,73 @@
+#include "record/record_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/file_bytes.h"
+
+namespace {
+
+UniqueHandle CreateRecord(const std::wstring& path, DWORD disposition) {
+    return MakeFileHandle(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        const DWORD chunk =
+            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0)
+            return false;
+        done += written;
+    }
+    return FlushFileBuffers(file) != FALSE;
+}
+
+}  // namespace
+
+bool RecordJournal::Begin(const std::wstring& path, const InstallRecord& header) {
+    file_ = CreateRecord(path, CREATE_NEW);
+    if (!file_) return false;
+    if (WriteAndFlush(FormatRecordHeader(header))) return true;
+    file_.reset();
+    DeleteFileW(path.c_str());
+    return false;
+}
+
+bool RecordJournal::Append(const RecordEntry& entry) {
+    return WriteAndFlush(FormatRecordEntry(entry));
+}
+
+bool RecordJournal::AppendState(RecordState state) {
+    return WriteAndFlush(FormatRecordState(state));
+}
+
+bool RecordJournal::WriteAndFlush(const std::string& bytes) {
+    return file_ && WriteAll(file_.get(), bytes);
+}
+
+bool ReadRecordFile(const std::wstring& path, InstallRecord& record) {
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(path, FileSharing::ShareAll, bytes)) return false;
+    std::size_t errorLine = 0;
+    return ParseRecord(std::string(bytes.begin(), bytes.end()), record, errorLine);
+}
+
+bool ReplaceRecordFile(const std::wstring& path, const InstallRecord& record) {
+    const std::wstring temporary = path + L".new";
+    {
+        const UniqueHandle file = CreateRecord(temporary, CREATE_ALWAYS);
+        if (!file || !WriteAll(file.get(), FormatRecord(record))) {
+            DeleteFileW(temporary.c_str());
+            return false;
+        }
+    }
+    if (MoveFileExW(temporary.c_str(), path.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    DeleteFileW(temporary.c_str());
+    return false;
+}

@@ -1,0 +1,170 @@
+#include "record/record_undo.h"
+
+#include <windows.h>
+
+#include "common/win_handles.h"
+#include "registry/registry_path.h"
+
+namespace {
+
+HKEY PredefinedKey(RegistryRoot root) {
+    switch (root) {
+        case RegistryRoot::LocalMachine:
+            return HKEY_LOCAL_MACHINE;
+        case RegistryRoot::CurrentUser:
+            return HKEY_CURRENT_USER;
+        case RegistryRoot::ClassesRoot:
+            return HKEY_CLASSES_ROOT;
+        case RegistryRoot::Users:
+            return HKEY_USERS;
+        case RegistryRoot::CurrentConfig:
+            return HKEY_CURRENT_CONFIG;
+        default:
+            return nullptr;
+    }
+}
+
+// The root and the sub key path ("A\B") of a key path; false when it names no key below
+// a root.
+bool SplitKey(const std::wstring& keyPath, HKEY& root, std::wstring& subKey) {
+    RegistryRoot rootName = RegistryRoot::None;
+    std::vector<std::wstring> names;
+    if (!SplitRegistryKeyPath(keyPath, rootName, names) || names.empty()) return false;
+    root = PredefinedKey(rootName);
+    subKey.clear();
+    for (const std::wstring& name : names) subKey += (subKey.empty() ? L"" : L"\\") + name;
+    return root != nullptr;
+}
+
+UniqueRegistryKey OpenKey(const std::wstring& keyPath, REGSAM access, bool create) {
+    HKEY root = nullptr;
+    std::wstring subKey;
+    if (!SplitKey(keyPath, root, subKey)) return nullptr;
+    HKEY key = nullptr;
+    const LONG status =
+        create ? RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                                 nullptr, &key, nullptr)
+               : RegOpenKeyExW(root, subKey.c_str(), 0, access, &key);
+    return UniqueRegistryKey(status == ERROR_SUCCESS ? key : nullptr);
+}
+
+bool IsGone(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+bool DeleteFileGone(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return IsGone(GetLastError());
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;  // not the file the line named
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    return DeleteFileW(path.c_str()) || IsGone(GetLastError());
+}
+
+bool RemoveFolderGone(const std::wstring& path) {
+    return RemoveDirectoryW(path.c_str()) || IsGone(GetLastError());
+}
+
+bool MoveBack(const RecordEntry& entry) {
+    if (MoveFileExW(entry.backupPath.c_str(), entry.path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    // Moved back before (a rollback that was itself interrupted): the backup is gone.
+    return IsGone(GetLastError()) &&
+           GetFileAttributesW(entry.path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool DeleteValueGone(const RecordEntry& entry) {
+    const UniqueRegistryKey key = OpenKey(entry.path, KEY_SET_VALUE, false);
+    if (!key) return true;  // no key, no value
+    const LONG status = RegDeleteValueW(key.get(), entry.valueName.c_str());
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+bool RestoreValue(const RecordEntry& entry) {
+    const UniqueRegistryKey key = OpenKey(entry.path, KEY_SET_VALUE, true);
+    if (!key) return false;
+    const std::vector<uint8_t>& bytes = entry.oldData.bytes;
+    return RegSetValueExW(key.get(), entry.valueName.c_str(), 0, entry.oldData.type,
+                          bytes.empty() ? nullptr : bytes.data(),
+                          static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
+}
+
+// Only a key that holds nothing any more: values or sub keys that the record does not
+// list are someone else's.
+bool DeleteEmptyKey(const RecordEntry& entry) {
+    {
+        const UniqueRegistryKey key = OpenKey(entry.path, KEY_QUERY_VALUE, false);
+        if (!key) return true;
+        DWORD subKeys = 0;
+        DWORD values = 0;
+        if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
+                             &values, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
+            subKeys != 0 || values != 0) {
+            return false;
+        }
+    }
+    HKEY root = nullptr;
+    std::wstring subKey;
+    if (!SplitKey(entry.path, root, subKey)) return false;
+    const LONG status = RegDeleteKeyW(root, subKey.c_str());
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+}  // namespace
+
+bool CarryOut(const UndoStep& step) {
+    switch (step.action) {
+        case UndoAction::RemoveFile:
+            return DeleteFileGone(step.entry.path);
+        case UndoAction::RemoveFolder:
+            return RemoveFolderGone(step.entry.path);
+        case UndoAction::MoveBack:
+            return MoveBack(step.entry);
+        case UndoAction::DeleteKey:
+            return DeleteEmptyKey(step.entry);
+        case UndoAction::DeleteValue:
+            return DeleteValueGone(step.entry);
+        case UndoAction::RestoreValue:
+            return RestoreValue(step.entry);
+    }
+    return false;
+}
+
+std::size_t CarryOutAll(const std::vector<UndoStep>& steps) {
+    std::size_t failed = 0;
+    for (const UndoStep& step : steps)
+        if (!CarryOut(step)) ++failed;
+    return failed;
+}
+
+bool MoveAside(const std::wstring& path, const std::wstring& backup) {
+    return MoveFileExW(path.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
+bool ReadRegistryData(const std::wstring& keyPath, const std::wstring& valueName,
+                      RegistryData& data) {
+    const UniqueRegistryKey key = OpenKey(keyPath, KEY_QUERY_VALUE, false);
+    if (!key) return false;
+    for (int attempt = 0; attempt < 3; ++attempt) {  // the value may grow between the calls
+        DWORD type = 0;
+        DWORD size = 0;
+        if (RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, nullptr, &size) !=
+            ERROR_SUCCESS) {
+            return false;
+        }
+        std::vector<uint8_t> bytes(size);
+        const LONG status = RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type,
+                                             bytes.empty() ? nullptr : bytes.data(), &size);
+        if (status == ERROR_MORE_DATA) continue;
+        if (status != ERROR_SUCCESS) return false;
+        bytes.resize(size);
+        data.type = type;
+        data.bytes = std::move(bytes);
+        return true;
+    }
+    return false;
+}
+
+bool SameNameOnSystem(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}

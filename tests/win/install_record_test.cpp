@@ -1,0 +1,172 @@
+// The install record on a real disk and registry: the journal as a killed install leaves
+// it, and a rollback that puts files, folders, keys and values back exactly, also when it
+// runs a second time after being interrupted.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "record/record_file.h"
+#include "record/record_undo.h"
+#include "test_support/files.h"
+#include "test_support/registry.h"
+
+namespace {
+
+using test_support::FileExists;
+using test_support::FolderExists;
+using test_support::Join;
+
+const wchar_t kKeyPath[] = L"Software\\Varore's Setup record test";
+const std::wstring kKey = std::wstring(L"HKEY_CURRENT_USER\\") + kKeyPath;
+
+std::string ReadText(const std::wstring& path) {
+    std::string text;
+    if (!test_support::ReadBytes(path, text)) return "<missing>";
+    return text;
+}
+
+RecordEntry Line(RecordKind kind, RecordChange change, const std::wstring& path,
+                 const std::wstring& valueName = L"") {
+    RecordEntry entry;
+    entry.kind = kind;
+    entry.change = change;
+    entry.path = path;
+    entry.valueName = valueName;
+    return entry;
+}
+
+void SetValue(const std::wstring& subKey, const std::wstring& name, DWORD type,
+              const std::vector<uint8_t>& bytes) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, name.c_str(), 0, type, bytes.data(), static_cast<DWORD>(bytes.size()));
+    RegCloseKey(key);
+}
+
+class InstallRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = Join(test_support::TempFolder(), L"install-record-test");
+        test_support::RemoveFolderTree(root_);
+        test_support::DeleteRegistryTree(HKEY_CURRENT_USER, kKeyPath);
+        ASSERT_TRUE(test_support::CreateFolderTree(root_));
+    }
+    void TearDown() override {
+        test_support::RemoveFolderTree(root_);
+        test_support::DeleteRegistryTree(HKEY_CURRENT_USER, kKeyPath);
+    }
+    std::wstring root_;
+};
+
+TEST_F(InstallRecordTest, TheJournalIsOnDiskLineByLineAndReadsBack) {
+    const std::wstring path = Join(root_, L"Setup.record");
+    InstallRecord header;
+    header.application = L"Example Viewer";
+    header.version = L"1.0.3";
+    header.installFolder = root_;
+    {
+        RecordJournal journal;
+        ASSERT_TRUE(journal.Begin(path, header));
+        ASSERT_TRUE(journal.Append(Line(RecordKind::Folder, RecordChange::Created, root_)));
+        // Another install cannot start a journal of the same name.
+        RecordJournal second;
+        EXPECT_FALSE(second.Begin(path, header));
+        // Each line is in the file as soon as Append returns, while the journal is open.
+        InstallRecord read;
+        ASSERT_TRUE(ReadRecordFile(path, read));
+        EXPECT_EQ(read.entries.size(), 1u);
+        EXPECT_EQ(read.state, RecordState::Pending);
+        ASSERT_TRUE(journal.AppendState(RecordState::Committing));
+    }
+    InstallRecord read;
+    ASSERT_TRUE(ReadRecordFile(path, read));
+    EXPECT_EQ(read.application, L"Example Viewer");
+    EXPECT_EQ(read.state, RecordState::Committing);
+
+    // Replaced whole: the closed record.
+    read.state = RecordState::Complete;
+    ASSERT_TRUE(ReplaceRecordFile(path, read));
+    InstallRecord closed;
+    ASSERT_TRUE(ReadRecordFile(path, closed));
+    EXPECT_EQ(closed.state, RecordState::Complete);
+    EXPECT_FALSE(FileExists(path + L".new"));
+    EXPECT_FALSE(ReadRecordFile(Join(root_, L"none.record"), closed));
+}
+
+TEST_F(InstallRecordTest, RollbackPutsFilesAndRegistryBackExactly) {
+    // Before: a file of the user's, a value of the user's with odd bytes, a shared key.
+    const std::wstring folder = Join(root_, L"App");
+    const std::wstring own = Join(root_, L"user.txt");
+    ASSERT_TRUE(test_support::WriteBytes(own, "the user's bytes"));
+    const std::vector<uint8_t> oddBytes = {0x41, 0, 0x42};  // a REG_SZ without its null
+    SetValue(kKeyPath, L"Shared", REG_SZ, oddBytes);
+    SetValue(kKeyPath, L"Number", REG_DWORD, {7, 0, 0, 0});
+
+    // The install, each change after its line, as the procedures do it.
+    InstallRecord record;
+    auto change = [&](RecordEntry entry) { record.entries.push_back(entry); };
+    change(Line(RecordKind::Folder, RecordChange::Created, folder));
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    change(Line(RecordKind::File, RecordChange::Created, Join(folder, L"app.exe")));
+    ASSERT_TRUE(test_support::WriteBytes(Join(folder, L"app.exe"), "new program"));
+    RecordEntry replaced = Line(RecordKind::File, RecordChange::Replaced, own);
+    replaced.backupPath = BackupPathFor(own, 3);
+    change(replaced);
+    ASSERT_TRUE(MoveAside(own, replaced.backupPath));
+    ASSERT_TRUE(test_support::WriteBytes(own, "the install's bytes"));
+    for (const wchar_t* name : {L"Shared", L"Number"}) {
+        RecordEntry value = Line(RecordKind::Value, RecordChange::Replaced, kKey, name);
+        ASSERT_TRUE(ReadRegistryData(kKey, name, value.oldData));
+        change(value);
+    }
+    SetValue(kKeyPath, L"Shared", REG_SZ, {0x43, 0, 0, 0});
+    SetValue(kKeyPath, L"Number", REG_DWORD, {9, 0, 0, 0});
+    const std::wstring newKey = kKey + L"\\Uninstall";
+    change(Line(RecordKind::Key, RecordChange::Created, newKey));
+    change(Line(RecordKind::Value, RecordChange::Created, newKey, L"DisplayName"));
+    SetValue(std::wstring(kKeyPath) + L"\\Uninstall", L"DisplayName", REG_SZ, {0x45, 0, 0, 0});
+
+    // Interrupted half-way, then run again whole: the end state is the one before.
+    const std::vector<UndoStep> steps = PlanRollback(record);
+    for (std::size_t i = 0; i < steps.size() / 2; ++i) CarryOut(steps[i]);
+    EXPECT_EQ(CarryOutAll(steps), 0u);
+
+    EXPECT_FALSE(FolderExists(folder));
+    EXPECT_EQ(ReadText(own), "the user's bytes");
+    EXPECT_FALSE(FileExists(replaced.backupPath));
+    RegistryData data;
+    ASSERT_TRUE(ReadRegistryData(kKey, L"Shared", data));
+    EXPECT_EQ(data.type, static_cast<uint32_t>(REG_SZ));
+    EXPECT_EQ(data.bytes, oddBytes);
+    ASSERT_TRUE(ReadRegistryData(kKey, L"Number", data));
+    EXPECT_EQ(data.bytes, (std::vector<uint8_t>{7, 0, 0, 0}));
+    EXPECT_FALSE(test_support::RegistryKeyExists(HKEY_CURRENT_USER,
+                                                 std::wstring(kKeyPath) + L"\\Uninstall"));
+}
+
+TEST_F(InstallRecordTest, WhatIsNotTheRecordsOwnStays) {
+    // A folder the install created, into which someone else put a file; a key it created
+    // that got a value of someone else's: both stay, and the steps say so.
+    const std::wstring folder = Join(root_, L"App");
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(test_support::WriteBytes(Join(folder, L"other.txt"), "x"));
+    SetValue(kKeyPath, L"Other", REG_SZ, {0x41, 0, 0, 0});
+    InstallRecord record;
+    record.entries = {Line(RecordKind::Key, RecordChange::Created, kKey),
+                      Line(RecordKind::Folder, RecordChange::Created, folder),
+                      Line(RecordKind::File, RecordChange::Created, Join(folder, L"gone.exe"))};
+    EXPECT_EQ(CarryOutAll(PlanRollback(record)), 2u);  // the folder and the key
+    EXPECT_TRUE(FileExists(Join(folder, L"other.txt")));
+    EXPECT_TRUE(test_support::RegistryKeyExists(HKEY_CURRENT_USER, kKeyPath));
+}
+
+TEST_F(InstallRecordTest, TheSystemComparesNamesInEveryLettersCase) {
+    EXPECT_TRUE(SameNameOnSystem(L"C:\\\u00C4pfel", L"c:\\\u00E4PFEL"));
+    EXPECT_FALSE(SameNameOnSystem(L"C:\\A", L"C:\\B"));
+}
+
+}  // namespace
