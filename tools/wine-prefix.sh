@@ -3,6 +3,8 @@
 # copied fresh for each test run. Prints the path of the fresh prefix.
 #   tools/wine-prefix.sh DEST   -> DEST is a fresh copy of the template
 set -euo pipefail
+# shellcheck source=tools/lib.sh
+source "$(dirname "$0")/lib.sh"
 dest="${1:?usage: wine-prefix.sh DEST}"
 case "$dest" in /*) ;; *) dest="$PWD/$dest" ;; esac
 cache="${SETUP_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/varore-setup}"
@@ -14,9 +16,7 @@ if [ ! -f "$template/.complete" ]; then
   rm -rf "$template"
   mkdir -p "$cache"
   echo "making the Wine prefix template in $template" >&2
-  WINEPREFIX="$template" WINEARCH=win32 WINEDEBUG=-all \
-    WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d" wineboot --init >/dev/null 2>&1
-  WINEPREFIX="$template" wineserver -w
+  (wine_environment "$template" && WINEARCH=win32 wineboot --init >/dev/null 2>&1 && wineserver -w)
   # Wine links the user's Desktop, Documents and the like to the host's home folder;
   # the tests' installs would write shortcuts and data files there. Real folders
   # inside the prefix keep every run to itself.
