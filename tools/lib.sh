@@ -5,6 +5,11 @@
 # and functions for the presets' configurations, the Wine environment, a private Xvfb
 # display and Windows paths.
 
+# Sourced once: a script's own later choice of $build stands when wine-session.sh
+# sources this again.
+[ -n "${setup_lib_sourced:-}" ] && return 0
+setup_lib_sourced=1
+
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath -m "${SETUP_BUILD_DIR:-$root/build}")
 jobs=2

@@ -20,12 +20,13 @@ ctest --preset native --test-dir "$build/native" -j"$jobs"
 
 "$root/tools/build-cryptopp-mingw.sh"
 configure_windows
-cmake --build "$build/windows" -j"$jobs"
-
+# The Wine sessions start while the Windows build runs.
 # shellcheck source=tools/wine-session.sh
 source "$root/tools/wine-session.sh"
 sessions=2
-wine_sessions_start "$sessions" "$build/wineprefix"
+wine_sessions_open "$sessions" "$build/wineprefix"
+cmake --build "$build/windows" -j"$jobs"
+wine_sessions_ready
 cd "$root"
 ctest --preset windows --test-dir "$build/windows" -j"$sessions" \
   --resource-spec-file "$SETUP_WINE_SESSIONS.json" "$@"

@@ -6,7 +6,7 @@
 #
 #   wine_session_start PREFIX_DIR [keep-display]
 #       one session for the script itself: SETUP_WINEPREFIX, WINEPREFIX and DISPLAY
-#   wine_sessions_start COUNT PREFIX_BASE
+#   wine_sessions_start COUNT PREFIX_BASE (or wine_sessions_open, then wine_sessions_ready)
 #       COUNT sessions side by side (PREFIX_BASE-1, -2, ...) for CTest to hand out, one
 #       test at a time each: their settings go to SETUP_WINE_SESSIONS/<id>.env, and the
 #       resource file that CTest reads (--resource-spec-file) to SETUP_WINE_SESSIONS.json.
@@ -24,9 +24,16 @@ wine_session_stop() {
     WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
   done
   for pid in "${wine_session_displays[@]}"; do xvfb_stop "$pid"; done
+  # The displays of sessions started in the background, as they recorded them.
+  if [ -n "${wine_session_records:-}" ]; then
+    for pid in "$wine_session_records"/*.xvfb; do
+      [ -f "$pid" ] && xvfb_stop "$(cat "$pid")"
+    done
+  fi
 }
 
-# _wine_session_open PREFIX_DIR [keep-display]: a session in the current shell.
+# _wine_session_open PREFIX_DIR [keep-display] [XVFB_RECORD]: a session in the current
+# shell; the display's process id also goes to the file XVFB_RECORD when given.
 _wine_session_open() {
   local prefix
   prefix=$("$root/tools/wine-prefix.sh" "$1") || return 1
@@ -35,6 +42,7 @@ _wine_session_open() {
   if [ "${2:-}" != keep-display ] || [ -z "${DISPLAY:-}" ]; then
     xvfb_start "${SETUP_XVFB_SCREEN:-1280x1024x24}" || return 1
     wine_session_displays+=("$xvfb_pid")
+    if [ -n "${3:-}" ]; then printf '%s\n' "$xvfb_pid" >"$3"; fi
   fi
   # One wineserver for the whole session keeps program starts fast. Its helper
   # processes (services, explorer) are started here, with no output attached: started
@@ -50,27 +58,38 @@ wine_session_start() {
 }
 
 wine_sessions_start() {
-  local count=$1 base=$2 i groups=""
+  wine_sessions_open "$@"
+  wine_sessions_ready
+}
+
+# wine_sessions_open COUNT PREFIX_BASE: starts the sessions in the background (a build
+# can go on meanwhile); wine_sessions_ready waits for them.
+wine_sessions_open() {
+  local count=$1 base=$2 i
   trap wine_session_stop EXIT
   export SETUP_WINE_SESSIONS="$base-sessions"
   rm -rf "$SETUP_WINE_SESSIONS" && mkdir -p "$SETUP_WINE_SESSIONS"
-  local starts=() failed=0 pid
-  for i in $(seq 1 "$count"); do
-    # Each session in a subshell of its own, all at once: the Wine settings stay apart.
-    (
-      _wine_session_open "$base-$i" || exit 1
-      printf 'SETUP_WINEPREFIX=%q\nDISPLAY=%q\n' "$WINEPREFIX" "$DISPLAY" >"$SETUP_WINE_SESSIONS/s$i.env"
-      printf '%s\n' "$xvfb_pid" >"$SETUP_WINE_SESSIONS/s$i.xvfb"
-    ) &
-    starts+=($!)
-  done
-  for pid in "${starts[@]}"; do wait "$pid" || failed=1; done
+  wine_session_records="$SETUP_WINE_SESSIONS"
+  wine_session_starts=()
   for i in $(seq 1 "$count"); do
     wine_session_prefixes+=("$base-$i")
-    [ -f "$SETUP_WINE_SESSIONS/s$i.xvfb" ] && wine_session_displays+=("$(cat "$SETUP_WINE_SESSIONS/s$i.xvfb")")
-    groups="$groups${groups:+, }{\"id\": \"s$i\", \"slots\": 1}"
+    # Each session in a subshell of its own, all at once: the Wine settings stay apart.
+    (
+      _wine_session_open "$base-$i" "" "$SETUP_WINE_SESSIONS/s$i.xvfb" || exit 1
+      printf 'SETUP_WINEPREFIX=%q\nDISPLAY=%q\n' "$WINEPREFIX" "$DISPLAY" >"$SETUP_WINE_SESSIONS/s$i.env"
+    ) &
+    wine_session_starts+=($!)
   done
+}
+
+wine_sessions_ready() {
+  local pid failed=0 groups="" env
+  for pid in "${wine_session_starts[@]}"; do wait "$pid" || failed=1; done
   [ "$failed" = 0 ] || { echo "a Wine session did not start" >&2; return 1; }
+  for env in "$SETUP_WINE_SESSIONS"/s*.env; do
+    env=$(basename "$env" .env)
+    groups="$groups${groups:+, }{\"id\": \"$env\", \"slots\": 1}"
+  done
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"wine": [%s]}]}\n' "$groups" \
     >"$SETUP_WINE_SESSIONS.json"
   # A program started outside CTest's allocation runs in the first session.

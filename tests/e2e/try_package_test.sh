@@ -22,6 +22,9 @@ grep -q -- '-> C:\\Program Files\\Example Viewer\\Setup.exe -uninstall' "$work/e
 # The command quotes the program's path, which holds a blank.
 grep -qF '"UninstallString"="\"C:\\Program Files\\Example Viewer\\Setup.exe\" -uninstall"' "$work/example.log" ||
   fail "the example package: the uninstall entry not listed"
+# Wine's own Programs and Features lists the entry under its key with its display name.
+grep -qx '  Example Viewer|||Example Viewer' "$work/example.log" ||
+  fail "the example package: not listed by Wine's uninstaller --list"
 [ -s "$work/example/dialog.png" ] || fail "the example package: no screenshot of the dialog"
 
 # The same package, its description without [Registry values to uninstall].
