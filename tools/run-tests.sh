@@ -3,7 +3,8 @@
 # Windows tests under Wine (among them the checks of the shipped binary: reproducible,
 # signed and installed). The Windows tests run two at a time, each in a Wine session of
 # its own (a fresh Wine prefix, a private Xvfb display, a wineserver) that CTest hands
-# out and that serves one test at a time.
+# out and that serves one test at a time; the reproducibility check (a build) runs
+# beside them.
 #   tools/run-tests.sh [--native-only] [ctest arguments for the Windows build ...]
 # SETUP_BUILD_DIR chooses the build folder (default build/).
 set -euo pipefail
@@ -28,5 +29,6 @@ wine_sessions_open "$sessions" "$build/wineprefix"
 cmake --build "$build/windows" -j"$jobs"
 wine_sessions_ready
 cd "$root"
-ctest --preset windows --test-dir "$build/windows" -j"$sessions" \
+# One more job than sessions: the reproducibility check, a build, runs beside them.
+ctest --preset windows --test-dir "$build/windows" -j"$((sessions + 1))" \
   --resource-spec-file "$SETUP_WINE_SESSIONS.json" "$@"
