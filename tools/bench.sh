@@ -2,6 +2,10 @@
 # Runs the benchmarks (not part of the tests); each figure has its baseline measured in
 # the same run. BENCHMARKS.md explains and reports them.
 #   tools/bench.sh [runs, default 10]
+# SETUP_BENCH_BEFORE=<package folder of another build> measures that Setup.exe's start-up
+# too, in the same session, for a before/after comparison (build the earlier commit in a
+# folder of its own: `git archive <commit> | tar -x -C <folder>`, then its windows preset
+# with --target example_package).
 # Everything runs at the lowest priority, one program at a time.
 set -euo pipefail
 # shellcheck source=tools/lib.sh disable=SC2119
@@ -44,6 +48,11 @@ cp -r "$build/windows/example-package" "$variants/no-eif" && rm "$variants/no-ei
 cp -r "$build/windows/example-package" "$variants/no-screenshot" && rm "$variants/no-screenshot/screenshot.bmp"
 startup() { run "$build/windows/bench/bench_driver.exe" startup "$(windows_path "$1")" "$2" "$runs"; }
 startup "$build/windows/bench/minimal_dialog.exe" "Minimal Dialog"
+if [ -n "${SETUP_BENCH_BEFORE:-}" ]; then
+  echo "(before: $SETUP_BENCH_BEFORE)"
+  startup "$SETUP_BENCH_BEFORE/Setup.exe" "Example Viewer Setup"
+  echo "(now:)"
+fi
 startup "$build/windows/example-package/Setup.exe" "Example Viewer Setup"
 startup "$variants/no-screenshot/Setup.exe" "Example Viewer Setup"
 startup "$variants/no-eif/Setup.exe" "Setup"

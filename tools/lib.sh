@@ -62,6 +62,6 @@ xvfb_stop() {
   wait "$1" 2>/dev/null || true
 }
 
-# windows_path PATH: the absolute Unix path as Wine's Z: drive names it.
+# windows_path PATH: the Unix path (made absolute) as Wine's Z: drive names it.
 # shellcheck disable=SC1003
-windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+windows_path() { printf 'Z:%s' "$(realpath -m "$1")" | tr / '\\'; }

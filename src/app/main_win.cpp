@@ -5,9 +5,8 @@
 
 #include "app/setup_app.h"
 #include "app/silent_run.h"
+#include "app/start_up.h"
 #include "procedure/exit_codes.h"
-#include "system/process_arguments.h"
-#include "system/silent_options.h"
 
 namespace {
 // A setup program often runs from a downloads folder: load system DLLs from System32
@@ -28,17 +27,21 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     try {
         RestrictDllSearch();
 
+        // The command line and the program folder, read once for either front end.
+        StartUp start = ReadStartUp();
+        // Here a step that runs a package from elsewhere may put its folder into
+        // start.programFolder: both front ends load everything from that folder alone.
+
         // -silent as an argument of its own: no window at all, the options read from the
         // split arguments. Otherwise the dialog reads the command line as it always did.
-        const std::vector<std::wstring> arguments = GetProcessArguments();
-        if (IsSilentCommandLine(arguments)) return RunSilent(arguments);
+        if (start.silent) return RunSilent(start);
 
         INITCOMMONCONTROLSEX controls = {};
         controls.dwSize = sizeof controls;
         controls.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
         InitCommonControlsEx(&controls);
 
-        SetupApp app;
+        SetupApp app(start);
         app.InitInstance();
         return app.GetExitCode();
     } catch (...) {

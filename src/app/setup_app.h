@@ -1,17 +1,16 @@
-// The application object: start-up with the dialog loop, and the loaded language.
+// The application object of the dialog run: the dialog loop over the loaded setup.
 // Windows only.
 #pragma once
 
-#include <string>
-
-#include "language/language_table.h"
-#include "package/signed_package.h"
+#include "app/start_up.h"
 #include "procedure/end_code.h"
 #include "ui/framework/win_app.h"
 
 class SetupApp : public WinApp {
 public:
-    // Loads the description, then runs dialogs until an end code other than
+    explicit SetupApp(const StartUp& start) : start_(start) {}
+
+    // Loads the setup, then runs dialogs until an end code other than
     // EndCode::NewLanguage. Always false: the program ends when it returns.
     bool InitInstance() override;
 
@@ -20,12 +19,12 @@ public:
     int GetExitCode() const { return exitCode_; }
 
 private:
-    // Fills the language table from "Text - <language>.csv" next to the program.
-    // Shows its own failure messages (none when memory runs out).
+    // Fills the setup's language table; shows its own failure messages (none when memory
+    // runs out).
     bool LoadLanguage(const std::wstring& language);
 
-    SignedPackage package_;  // off unless the program carries a verification key
-    LanguageTable languageTable_;
+    const StartUp& start_;
+    LoadedSetup setup_;
     int loadFailures_ = 0;  // language files that failed in this process; never reset
     int exitCode_ = 0;
 };

@@ -1,10 +1,8 @@
-// An unattended run of the whole program: the options, the description, the language,
-// then the procedure with the silent front end. Windows only.
+// An unattended run of the whole program: the options, the loaded setup, then the
+// procedure with the silent front end. Windows only.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "app/start_up.h"
 
-// The process's arguments as the system split them (the program's path first); the
-// exit code of the run (procedure/exit_codes.h).
-int RunSilent(const std::vector<std::wstring>& arguments);
+// The exit code of the run (procedure/exit_codes.h).
+int RunSilent(const StartUp& start);

@@ -45,9 +45,11 @@ bool DecryptDescriptionBytes(const std::vector<unsigned char>& file,
         }
         allocated = true;
 
+        // One generator for the whole file (its blinding values only): seeding one from
+        // the system's random source costs a quarter of a block's time under Wine.
+        CryptoPP::AutoSeededRandomPool random(false, 32);
         for (size_t offset = 0; offset < bodyLength; offset += blockLength) {
             if (produced + maxMessage >= output.size()) return false;
-            CryptoPP::AutoSeededRandomPool random(false, 32);
             const CryptoPP::DecodingResult result =
                 decryptor.Decrypt(random, body + offset, blockLength,
                                   reinterpret_cast<CryptoPP::byte*>(&output[produced]));

@@ -19,9 +19,10 @@ bool SetupDescription::Load() {
     return LoadFile(folder + L"Setup.eif");
 }
 
-bool SetupDescription::Load(const SignedPackage& package) {
+bool SetupDescription::Load(const std::wstring& folder, const SignedPackage& package) {
+    if (folder.empty()) return false;
     std::vector<unsigned char> file;
-    if (ReadPackageFile(package, GetProgramFolder() + L"Setup.eif", L"Setup.eif",
+    if (ReadPackageFile(package, folder + L"Setup.eif", L"Setup.eif",
                         FileSharing::Exclusive, file) != FileReadResult::Read) {
         return false;
     }
@@ -113,13 +114,13 @@ void SetupDescription::StripComments() {
 ExpansionOutcome SetupDescription::ExpandPlaceholders() {
     const FolderLookup folders = [this](const std::wstring& name, std::wstring& folder) {
         if (name == kFolderProgramFiles) {
-            folder = GetProgramFilesFolder();
+            folder = folders_.programFiles;
         } else if (name == kFolderTemp) {
-            folder = GetTempFolder();
+            folder = folders_.temp;
         } else if (name == kFolderDesktop) {
-            folder = GetDesktopFolder();
+            folder = folders_.desktop;
         } else if (name == kFolderStartMenu) {
-            folder = GetStartMenuFolder();
+            folder = folders_.startMenu;
         } else {
             return false;
         }

@@ -1,16 +1,15 @@
 // The setup description: the decrypted, keyed text of Setup.eif with its key
-// lookup, list iterators, install-folder override and folder queries.
-//
-// Portable: the text logic builds natively. The folder queries are virtual so that
-// the Windows half (setup_description_folders_win.cpp) asks the platform, the native
-// half answers empty text, and tests can supply folders of their own.
+// lookup, list iterators and install-folder override. Portable: the folders that its
+// placeholders name are given to it (SetShellFolders); it asks the platform nothing.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/shell_folders.h"
 #include "description/placeholder_expansion.h"
 
 class SignedPackage;
@@ -18,14 +17,19 @@ class SignedPackage;
 class SetupDescription {
 public:
     SetupDescription() = default;
-    virtual ~SetupDescription() = default;
+    explicit SetupDescription(ShellFolders folders) : folders_(std::move(folders)) {}
+
+    // The folders the placeholders "$Program Files Folder$", "$Temp Folder$", "$Desktop
+    // Folder$" and "$Startmenu Folder$" stand for in the loads and expansions after this;
+    // all empty (the placeholders vanish) until set.
+    void SetShellFolders(const ShellFolders& folders) { folders_ = folders; }
 
     // Reads GetProgramFolder() + "Setup.eif", decrypts it, strips comments, expands
     // placeholders and checks that the key "End" has the value "End".
     bool Load();
-    // The same, reading Setup.eif once and, with the package on, using its bytes only when
-    // they match their hash in Setup.sig.
-    bool Load(const SignedPackage& package);
+    // The same from the folder (with its trailing backslash), reading Setup.eif once and,
+    // with the package on, using its bytes only when they match their hash in Setup.sig.
+    bool Load(const std::wstring& folder, const SignedPackage& package);
     // The same for a file at any path, with the program's key or another one (the
     // packer's check and the tests use their own keys).
     bool LoadFile(const std::wstring& path);
@@ -88,13 +92,6 @@ public:
     bool GetFirstDataFile(std::wstring& path, std::wstring& shortcut);
     bool GetNextDataFile(std::wstring& path, std::wstring& shortcut);
 
-    // Folder queries; empty text when the platform does not know the folder.
-    virtual std::wstring GetProgramFilesFolder() const;
-    virtual std::wstring GetTempFolder() const;
-    virtual std::wstring GetDesktopFolder() const;
-    virtual std::wstring GetDocumentsFolder() const;
-    virtual std::wstring GetStartMenuFolder() const;
-
 private:
     // Where an item of a key's trimmed value block lies in the description text.
     struct ItemSpan {
@@ -111,6 +108,7 @@ private:
     // folder, when there is one.
     std::wstring TextWithChosenFolder(size_t begin, size_t end) const;
 
+    ShellFolders folders_;
     std::wstring text_;
     int32_t uninstallSettingCounter_ = 0;
     int32_t applicationFileCounter_ = 0;

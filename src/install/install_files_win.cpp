@@ -3,7 +3,7 @@
 // paced so that the phase takes about three seconds however few the entries are.
 #include <windows.h>
 
-#include "install/file_operations.h"
+#include "files/file_operations.h"
 #include "install/install_procedure.h"
 #include "install/install_rules.h"
 #include "install/pacing.h"
@@ -29,7 +29,7 @@ bool InstallProcedure::CreateInstallationFolder() {
 }
 
 void InstallProcedure::CreateProgramGroup() {
-    const std::wstring startMenu = in_.description.GetStartMenuFolder();
+    const std::wstring& startMenu = in_.folders.startMenu;
     // An unknown Start menu would put the group at the root of the current drive.
     hasProgramGroup_ = !startMenu.empty();
     if (hasProgramGroup_) {
@@ -39,7 +39,8 @@ void InstallProcedure::CreateProgramGroup() {
     }
     if (!hasProgramGroup_) {
         // The installation goes on without Start-menu shortcuts; the outcome keeps it.
-        Show(language_line::kProgramGroupFailed, MB_OK | MB_ICONEXCLAMATION);
+        Show(MessageKind::ReportedFailure, MessageTone::Warning,
+             language_line::kProgramGroupFailed);
         if (outcome_.firstFailureLine == 0) {
             outcome_.firstFailureLine = language_line::kProgramGroupFailed;
         }
@@ -98,7 +99,7 @@ bool InstallProcedure::CopyApplicationEntries() {
 bool InstallProcedure::CopyDataEntries() {
     if (dataEntryCount_ == 0) return true;
     SetupDescription& description = in_.description;
-    const std::wstring documents = description.GetDocumentsFolder();
+    const std::wstring& documents = in_.folders.documents;
     // An unknown documents folder leaves the data folder empty, and the copies then fail
     // instead of writing at the root of the current drive.
     const std::wstring dataFolder =
@@ -130,7 +131,7 @@ void InstallProcedure::CreateShortcuts(const InstallEntry& entry) {
     ui_.BeginStep(L"shortcuts " + entry.desktopName);
     const std::wstring target = JoinInstallPath(in_.installFolder, entry.sourcePath);
     if (entry.onDesktop && in_.desktopIcons) {
-        const std::wstring desktop = in_.description.GetDesktopFolder();
+        const std::wstring& desktop = in_.folders.desktop;
         // An unknown desktop would put the shortcut at the root of the current drive.
         if (!desktop.empty()) {
             CreateShortcut(target, L"", publisher_,
@@ -140,7 +141,7 @@ void InstallProcedure::CreateShortcuts(const InstallEntry& entry) {
     if (hasProgramGroup_) {
         CreateShortcut(target, entry.uninstallArguments ? kUninstallArgument : L"", publisher_,
                        JoinInstallPath(programGroup_, entry.startMenuName + kShortcutExtension));
-        if (ui_.ShowsProgress()) ui_.Wait(kStartMenuShortcutWaitMs);
+        ui_.PaceDisplay(kStartMenuShortcutWaitMs);
     }
 }
 
@@ -157,18 +158,12 @@ CopyProgress InstallProcedure::EntryProgress() {
 }
 
 void InstallProcedure::PaceAndAdvance(DWORD startTick) {
-    // Without a display of the progress the file phase takes as long as its work.
-    if (!ui_.ShowsProgress()) {
-        position_ += 2;
-        ui_.SetProgressPosition(position_);
-        return;
-    }
     // Tick counts wrap after 49.7 days; the unsigned difference stays right across it.
     const PacingPlan plan = PlanPacing(GetTickCount() - startTick, entryCount_);
-    if (plan.firstWaitMs > 0) ui_.Wait(plan.firstWaitMs);
+    if (plan.firstWaitMs > 0) ui_.PaceDisplay(plan.firstWaitMs);
     if (plan.advanceHalfStep) {
         ui_.SetProgressPosition(position_ + 1);
-        if (plan.secondWaitMs > 0) ui_.Wait(plan.secondWaitMs);
+        if (plan.secondWaitMs > 0) ui_.PaceDisplay(plan.secondWaitMs);
     }
     position_ += 2;
     ui_.SetProgressPosition(position_);

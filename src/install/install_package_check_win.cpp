@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/file_bytes.h"
-#include "install/file_operations.h"
-#include "install/file_operations_paths.h"
+#include "files/file_operations.h"
+#include "files/file_operations_paths.h"
 #include "install/install_procedure.h"
 #include "install/install_rules.h"
 #include "language/language_lines.h"

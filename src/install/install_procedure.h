@@ -11,9 +11,12 @@
 #include <cstdint>
 #include <string>
 
+#include "common/shell_folders.h"
 #include "description/setup_description.h"
-#include "install/file_operations.h"
+#include "files/file_operations.h"
+#include "language/language_table.h"
 #include "package/signed_package.h"
+#include "procedure/loaded_setup.h"
 #include "procedure/procedure_outcome.h"
 #include "procedure/procedure_ui.h"
 #include "registry/registry_access.h"
@@ -21,14 +24,28 @@
 
 struct InstallEntry;
 
+// What the person chose in the dialog, or the unattended run's options.
+struct InstallChoices {
+    std::wstring installFolder;      // empty: the description's "Install Folder"
+    bool desktopIcons = false;       // "desktop icons" ticked
+    bool startAfterInstall = false;  // "start after the installation" ticked
+};
+
 struct InstallInputs {
     SetupDescription description;
     RegistryAccess registry;
-    SystemInformation system;        // as read when the dialog started
+    SystemInformation system;        // as read when the front end started
+    ShellFolders folders;            // Start menu, desktop and documents folders
+    LanguageTable language;          // the texts of the messages
     std::wstring installFolder;      // "Install Folder", or the folder the user chose
-    bool desktopIcons = false;       // IDC_DESKTOP_ICONS ticked
-    bool startAfterInstall = false;  // IDC_START_AFTER_INSTALL ticked
+    bool desktopIcons = false;
+    bool startAfterInstall = false;
     SignedPackage package;           // on: every copy is checked against Setup.sig
+
+    // The inputs of one run, as both front ends build them: a chosen folder replaces
+    // "Install Folder" in the description, its registry settings included.
+    static InstallInputs For(const LoadedSetup& setup, const SystemInformation& system,
+                             const InstallChoices& choices);
 };
 
 class InstallProcedure {
@@ -72,8 +89,9 @@ private:
 
     // A message under the versioned title; the user's answer. The text is the line's
     // own unless given (filled or followed by details).
-    int Show(std::size_t line, UINT style);
-    int Show(std::size_t line, const std::wstring& text, UINT style);
+    MessageAnswer Show(MessageKind kind, MessageTone tone, std::size_t line);
+    MessageAnswer Show(MessageKind kind, MessageTone tone, std::size_t line,
+                       const std::wstring& text);
     // An exclamation message that stops the installation; false, so a step can return it.
     bool Stop(std::size_t line);
     bool Stop(std::size_t line, const std::wstring& text);

@@ -31,6 +31,21 @@ bool CanOpenForReading(const std::wstring& path) {
 
 }  // namespace
 
+InstallInputs InstallInputs::For(const LoadedSetup& setup, const SystemInformation& system,
+                                 const InstallChoices& choices) {
+    InstallInputs inputs;
+    inputs.description = setup.description;
+    if (!choices.installFolder.empty()) inputs.description.SetInstallFolder(choices.installFolder);
+    inputs.system = system;
+    inputs.folders = setup.folders;
+    inputs.language = setup.language;
+    inputs.installFolder = inputs.description.GetInstallFolder();
+    inputs.desktopIcons = choices.desktopIcons;
+    inputs.startAfterInstall = choices.startAfterInstall;
+    inputs.package = setup.package;
+    return inputs;
+}
+
 InstallProcedure::InstallProcedure(InstallInputs inputs, ProcedureUi& ui)
     : in_(std::move(inputs)), ui_(ui) {}
 
@@ -38,8 +53,8 @@ ProcedureOutcome InstallProcedure::Run() {
     outcome_ = ProcedureOutcome{};
     publisher_ = in_.description.GetPublisher();
     versionedTitle_ = VersionedTitle(in_.description);
-    if (ConfirmApplicationNotRunning(ui_, ShortVersionedTitle(in_.description), versionedTitle_) ==
-        RunningCheckResult::Abort) {
+    if (ConfirmApplicationNotRunning(ui_, in_.language, ShortVersionedTitle(in_.description),
+                                     versionedTitle_) == RunningCheckResult::Abort) {
         outcome_.abortedAtRunningCheck = true;
         outcome_.stopLine = language_line::kApplicationRunning;
         return outcome_;
@@ -69,11 +84,11 @@ bool InstallProcedure::CheckComputer() {
         return Stop(language_line::kProcessorNotSupported);
     }
     if (!IsSupportedOperatingSystem(system.operatingSystemName)) {
-        Show(language_line::kSystemNotTested, MB_OK | MB_ICONINFORMATION);
+        Show(MessageKind::Notice, MessageTone::Information, language_line::kSystemNotTested);
     }
     if (system.systemFolder[0] == L'\0') return Stop(language_line::kNoSystemFolder);
     if (system.system.wProcessorLevel < 5) {
-        Show(language_line::kProcessorSlow, MB_OK | MB_ICONINFORMATION);
+        Show(MessageKind::Notice, MessageTone::Information, language_line::kProcessorSlow);
     }
     return true;
 }
@@ -85,24 +100,24 @@ void InstallProcedure::OfferReader() {
     if (CanOpenForReading(installer)) {
         const std::wstring text = FormatLanguageLine(Line(language_line::kOfferReaderInstaller),
                                                      in_.description.GetAcrobatVersion());
-        if (Show(language_line::kOfferReaderInstaller, text, MB_YESNO | MB_ICONINFORMATION) ==
-            IDYES) {
+        if (Show(MessageKind::ReaderOffer, MessageTone::Information,
+                 language_line::kOfferReaderInstaller, text) == MessageAnswer::Yes) {
             ShellExecuteW(nullptr, L"open", installer.c_str(), L"", nullptr, SW_SHOW);
         }
-    } else if (Show(language_line::kOfferReaderDownload, MB_YESNO | MB_ICONINFORMATION) == IDYES) {
+    } else if (Show(MessageKind::ReaderOffer, MessageTone::Information,
+                    language_line::kOfferReaderDownload) == MessageAnswer::Yes) {
         ShellExecuteW(ui_.OwnerWindow(), nullptr, kReaderDownloadPage, nullptr, nullptr, SW_SHOW);
     }
 }
 
 void InstallProcedure::Finish() {
     if (!in_.startAfterInstall) {
-        Show(language_line::kCompleted, MB_OK | MB_ICONEXCLAMATION);
+        Show(MessageKind::Notice, MessageTone::Warning, language_line::kCompleted);
         return;
     }
-    Show(language_line::kCompletedStarting,
+    Show(MessageKind::Notice, MessageTone::Information, language_line::kCompletedStarting,
          FormatLanguageLine(Line(language_line::kCompletedStarting),
-                            ShortVersionedTitle(in_.description)),
-         MB_OK | MB_ICONINFORMATION);
+                            ShortVersionedTitle(in_.description)));
     // Without an application file name the path would name the installation folder
     // itself, and "open" would show the folder instead of starting a program.
     const std::wstring application = in_.description.GetApplicationFilename();
@@ -111,16 +126,18 @@ void InstallProcedure::Finish() {
     ShellExecuteW(nullptr, L"open", program.c_str(), L"", nullptr, SW_SHOW);  // outcome ignored
 }
 
-int InstallProcedure::Show(std::size_t line, UINT style) {
-    return Show(line, Line(line), style);
+MessageAnswer InstallProcedure::Show(MessageKind kind, MessageTone tone, std::size_t line) {
+    return Show(kind, tone, line, Line(line));
 }
 
-int InstallProcedure::Show(std::size_t line, const std::wstring& text, UINT style) {
+MessageAnswer InstallProcedure::Show(MessageKind kind, MessageTone tone, std::size_t line,
+                                     const std::wstring& text) {
     ProcedureMessage message;
+    message.kind = kind;
+    message.tone = tone;
     message.line = line;
     message.text = text;
     message.caption = versionedTitle_;
-    message.style = style;
     return ui_.ShowMessage(message);
 }
 
@@ -129,11 +146,11 @@ bool InstallProcedure::Stop(std::size_t line) {
 }
 
 bool InstallProcedure::Stop(std::size_t line, const std::wstring& text) {
-    Show(line, text, MB_OK | MB_ICONEXCLAMATION);
+    Show(MessageKind::Stop, MessageTone::Warning, line, text);
     outcome_.stopLine = line;
     return false;
 }
 
 const std::wstring& InstallProcedure::Line(std::size_t number) const {
-    return ui_.LanguageText(number);
+    return in_.language.Line(number);
 }

@@ -1,26 +1,11 @@
-// The rules of the install procedure that need no platform: entry marks, shortcut
-// names, the supported systems, registry number data. Portable.
+// The rules of the install procedure that need no platform: the supported systems,
+// registry number data, the uninstall command. Portable.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// An "Application files" or "Data files" entry as the install reads it.
-struct InstallEntry {
-    std::wstring path;         // as listed (a folder keeps its trailing backslash)
-    bool removalOnly = false;  // "-" in front: not installed, only removed again
-    bool isFolder = false;     // application entries ending with a backslash
-    std::wstring sourcePath;   // path without the folder's trailing backslash
-    bool hasShortcut = false;
-    bool onDesktop = false;           // "+" in front of the shortcut name
-    std::wstring desktopName;         // shortcut name without "+"
-    std::wstring startMenuName;       // "Setup..." becomes "Uninstall..."
-    bool uninstallArguments = false;  // the renamed setup shortcut gets "-uninstall"
-};
-
-// applicationEntry: folders are recognised only in "Application files".
-InstallEntry ReadInstallEntry(const std::wstring& path, const std::wstring& shortcut,
-                              bool applicationEntry);
+#include "files/file_entry.h"  // the entries themselves: ReadInstallEntry
 
 // True when the name begins with one of the supported systems, tried in order.
 bool IsSupportedOperatingSystem(const std::wstring& name);

@@ -3,7 +3,7 @@
 #include <shlobj.h>
 
 #include "common/win_handles.h"
-#include "install/file_operations_paths.h"
+#include "files/file_operations_paths.h"
 
 bool CreateShortcut(const std::wstring& target, const std::wstring& arguments,
                     const std::wstring& description, const std::wstring& shortcutFile) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "language/language_table.h"
 #include "procedure/procedure_ui.h"
 
 enum class RunningCheckResult {
@@ -13,8 +14,8 @@ enum class RunningCheckResult {
 
 // Broadcasts the query; on a denial brings the owner window to the front and asks with
 // language_line::kApplicationRunning (filled with the versioned title and a blank) under
-// the caption language_line::kUninstallCaption, Abort / Retry / Ignore. Retry broadcasts
-// again without registering anew.
-RunningCheckResult ConfirmApplicationNotRunning(ProcedureUi& ui,
+// the caption language_line::kUninstallCaption: abort, retry or ignore. Retry
+// broadcasts again without registering anew.
+RunningCheckResult ConfirmApplicationNotRunning(ProcedureUi& ui, const LanguageTable& language,
                                                 const std::wstring& shortVersionedTitle,
                                                 const std::wstring& versionedTitle);

@@ -4,20 +4,21 @@
 #include "language/language_lines.h"
 #include "system/instance_messages.h"
 
-RunningCheckResult ConfirmApplicationNotRunning(ProcedureUi& ui,
+RunningCheckResult ConfirmApplicationNotRunning(ProcedureUi& ui, const LanguageTable& language,
                                                 const std::wstring& shortVersionedTitle,
                                                 const std::wstring& versionedTitle) {
     const UINT message = RegisterWindowMessageW(shortVersionedTitle.c_str());
     ProcedureMessage question;
+    question.kind = MessageKind::RunningApplication;
+    question.tone = MessageTone::Warning;
     question.line = language_line::kApplicationRunning;
-    question.text = FormatLanguageLine(ui.LanguageText(question.line), versionedTitle + L" ");
-    question.caption = ui.LanguageText(language_line::kUninstallCaption);
-    question.style = MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION;
+    question.text = FormatLanguageLine(language.Line(question.line), versionedTitle + L" ");
+    question.caption = language.Line(language_line::kUninstallCaption);
     while (message != 0 && BroadcastQueryDenied(message)) {
         if (const HWND owner = ui.OwnerWindow()) SetForegroundWindow(owner);
-        const int answer = ui.ShowMessage(question);
-        if (answer == IDABORT) return RunningCheckResult::Abort;
-        if (answer != IDRETRY) break;
+        const MessageAnswer answer = ui.ShowMessage(question);
+        if (answer == MessageAnswer::Abort) return RunningCheckResult::Abort;
+        if (answer != MessageAnswer::Retry) break;
     }
     return RunningCheckResult::GoOn;
 }

@@ -21,8 +21,16 @@ public:
     // be opened or created. A path naming a root gives a handle of its own to that root.
     UniqueRegistryKey OpenKeyPath(const std::wstring& keyPath) const;
 
-    // REG_SZ values up to 199 characters; anything else gives empty text.
+    // Opens every key of the path as far as it exists, creating none, with access to
+    // query values; null when the path names no key or a key is missing.
+    UniqueRegistryKey OpenExistingKeyPath(const std::wstring& keyPath) const;
+
+    // REG_SZ values up to 199 characters; anything else gives empty text. The keys of the
+    // path are created where missing, as for a write.
     std::wstring ReadString(const std::wstring& keyPath, const std::wstring& valueName) const;
+    // The same read that creates nothing: a missing key gives empty text and stays missing.
+    std::wstring ReadExistingString(const std::wstring& keyPath,
+                                    const std::wstring& valueName) const;
     bool WriteString(const std::wstring& keyPath, const std::wstring& valueName,
                      const std::wstring& text) const;
     bool WriteDword(const std::wstring& keyPath, const std::wstring& valueName,
@@ -32,4 +40,8 @@ public:
     // the key itself, or for a value the key's default value (SplitRegistryKeyDeletePath).
     bool DeleteKey(const std::wstring& path) const;
     bool DeleteValue(const std::wstring& path) const;
+
+private:
+    // The bounded REG_SZ read of both reads; empty text without a key.
+    static std::wstring ReadStringFrom(const UniqueRegistryKey& key, const std::wstring& valueName);
 };

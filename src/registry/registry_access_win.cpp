@@ -67,9 +67,42 @@ UniqueRegistryKey RegistryAccess::OpenKeyPath(const std::wstring& keyPath) const
     return current;
 }
 
+UniqueRegistryKey RegistryAccess::OpenExistingKeyPath(const std::wstring& keyPath) const {
+    RegistryRoot root = RegistryRoot::None;
+    std::vector<std::wstring> keyNames;
+    if (!SplitRegistryKeyPath(keyPath, root, keyNames)) return nullptr;
+    const HKEY rootKey = PredefinedKey(root);
+
+    HKEY opened = nullptr;
+    if (keyNames.empty()) {
+        if (RegOpenKeyExW(rootKey, nullptr, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) {
+            return nullptr;
+        }
+        return UniqueRegistryKey(opened);
+    }
+    UniqueRegistryKey current;
+    for (const std::wstring& name : keyNames) {
+        const HKEY parent = current ? current.get() : rootKey;
+        if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) {
+            return nullptr;
+        }
+        current.reset(opened);
+    }
+    return current;
+}
+
 std::wstring RegistryAccess::ReadString(const std::wstring& keyPath,
                                         const std::wstring& valueName) const {
-    const UniqueRegistryKey key = OpenKeyPath(keyPath);
+    return ReadStringFrom(OpenKeyPath(keyPath), valueName);
+}
+
+std::wstring RegistryAccess::ReadExistingString(const std::wstring& keyPath,
+                                                const std::wstring& valueName) const {
+    return ReadStringFrom(OpenExistingKeyPath(keyPath), valueName);
+}
+
+std::wstring RegistryAccess::ReadStringFrom(const UniqueRegistryKey& key,
+                                            const std::wstring& valueName) {
     if (!key) return std::wstring();
 
     std::wstring text;

@@ -6,10 +6,6 @@
 
 #include <string>
 
-inline constexpr UINT kUninstallRequestMessage = WM_USER + 1;
-inline constexpr UINT_PTR kFrontTimerId = 1;
-inline constexpr UINT kFrontTimerPeriodMs = 1000;
-
 // BroadcastSystemMessage flags 0xA3 (query, not to the own process, force if hung,
 // allow set-foreground) to all applications, both parameters 0.
 // True when another program answered BROADCAST_QUERY_DENY.
@@ -22,7 +18,3 @@ UINT InstanceMessage();  // 0 until registered
 
 // A running copy's answer: to the front, and deny.
 LRESULT AnswerInstanceQuery(HWND dialog);
-
-void StartFrontTimer(HWND dialog);
-// Timer 1 fires once: kill it, foreground, top of the window order, shown.
-void BringToFront(HWND dialog);

@@ -195,11 +195,8 @@ std::wstring QuoteArgument(const std::wstring& argument) {
     return quoted;
 }
 
-std::wstring SilentSecondPhaseParameters(const std::wstring& setupFolder,
-                                         const std::wstring& logPath) {
-    std::wstring parameters = L"-UninstallFromTemp -InstallFolder=\"";
-    parameters += WithoutTrailingBackslashes(setupFolder);
-    parameters += L"\\\\\" -silent";
-    if (!logPath.empty()) parameters += L" " + QuoteArgument(L"-log=" + logPath);
-    return parameters;
+std::wstring SilentSecondPhaseArguments(const std::wstring& logPath) {
+    std::wstring arguments = L"-silent";
+    if (!logPath.empty()) arguments += L" " + QuoteArgument(L"-log=" + logPath);
+    return arguments;
 }

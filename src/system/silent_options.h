@@ -49,10 +49,6 @@ bool IsUsableInstallFolder(const std::wstring& folder);
 // escaped. An argument without blanks, tabs or quotes stays as it is.
 std::wstring QuoteArgument(const std::wstring& argument);
 
-// The parameters with which the unattended first uninstall phase starts its copy:
-// -UninstallFromTemp -InstallFolder="<setup folder>\\" -silent [-log="<path>"].
-// The folder keeps its closing backslash, doubled so that it does not escape the
-// quote: the split argument then ends in one backslash, and the interactive
-// command-line step, which reads the text as it stands, drops both.
-std::wstring SilentSecondPhaseParameters(const std::wstring& setupFolder,
-                                         const std::wstring& logPath);
+// What the unattended first uninstall phase gives its copy besides the phase's own
+// parameters: -silent [-log="<path>"], the log quoted as QuoteArgument does.
+std::wstring SilentSecondPhaseArguments(const std::wstring& logPath);

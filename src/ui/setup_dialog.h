@@ -17,21 +17,22 @@
 
 #include "common/win_handles.h"
 #include "description/setup_description.h"
-#include "language/language_table.h"
 #include "package/signed_package.h"
 #include "procedure/end_code.h"
 #include "procedure/exit_codes.h"
+#include "procedure/loaded_setup.h"
 #include "procedure/procedure_ui.h"
 #include "registry/registry_access.h"
+#include "system/command_line.h"
 #include "system/system_information.h"
 #include "ui/framework/modal_dialog.h"
 #include "ui/framework/wait_cursor.h"
 
 class SetupDialog : public ModalDialog, private ProcedureUi {
 public:
-    // The language table of the application, which outlives the dialog.
-    // The verified package (off without a verification key) outlives the dialog too.
-    SetupDialog(const LanguageTable& languageTable, const SignedPackage& package);
+    // The loaded setup (package, description, language) and the command line as the
+    // start-up read them; the setup outlives the dialog.
+    SetupDialog(const LoadedSetup& setup, const CommandLineOptions& commandLine);
     ~SetupDialog() override;
 
     // The process's exit code for this run: the outcome of the procedure that ended it,
@@ -50,14 +51,17 @@ protected:
 
 private:
     // ProcedureUi: what the procedures see of the dialog.
-    int ShowMessage(const ProcedureMessage& message) override;
+    MessageAnswer ShowMessage(const ProcedureMessage& message) override;
     void SetProgressRange(std::uint16_t upper) override;
     void SetProgressPosition(std::uint32_t position) override;
-    void Wait(std::uint32_t milliseconds) override;
+    void PaceDisplay(std::uint32_t milliseconds) override;
+    void WaitBeforeRetry(std::uint32_t milliseconds) override;
     void SetBusy(bool busy) override;
     HWND OwnerWindow() const override;
-    const std::wstring& LanguageText(std::size_t line) const override;
     void KeepResponsive() override;
+
+    // The text of a language line of the loaded language.
+    const std::wstring& LanguageText(std::size_t line) const { return setup_.language.Line(line); }
 
     void End(EndCode code) const { EndDialog(ToInt(code)); }
 
@@ -96,15 +100,17 @@ private:
     UniqueFont normalFont_;
     UniqueBitmap screenshot_;  // outlives the picture control, which only shows it
     SystemInformation systemInformation_;
+    const LoadedSetup& setup_;
+    const SetupDescription& description_;  // the setup's
+    const SignedPackage& package_;         // the setup's
+    const CommandLineOptions commandLine_;
     std::wstring installFolderText_;  // from "-InstallFolder=": upper case, no trailing backslash
     bool fromTemp_ = false;           // "-UninstallFromTemp": the second uninstall phase
+    std::wstring chosenFolder_;       // from "Change installation folder"; empty: the description's
     ComInitialization com_;           // for the shell operations of the handlers
     std::optional<WaitCursor> busyCursor_;
     bool procedureRunning_ = false;  // its waits handle messages: commands are dropped then
     int exitCode_ = kExitCancelled;
     RegistryAccess registry_;
-    SetupDescription description_;
     std::wstring versionedTitle_;
-    const LanguageTable& languageTable_;
-    const SignedPackage& package_;
 };

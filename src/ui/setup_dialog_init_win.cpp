@@ -15,8 +15,8 @@
 #include "language/language_messages.h"
 #include "language/remembered_language.h"
 #include "procedure/exit_codes.h"
-#include "system/command_line.h"
 #include "system/instance_messages.h"
+#include "ui/front_window.h"
 #include "ui/dialog_scale_win.h"
 #include "ui/resource.h"
 #include "ui/setup_dialog.h"
@@ -90,13 +90,6 @@ UniqueFont MakeFont(const wchar_t* face, LONG height, LONG weight) {
 }  // namespace
 
 BOOL SetupDialog::OnInitDialog() {
-    // The dialog's own description: without it nothing can be shown or done.
-    if (!description_.Load(package_)) {
-        ShowMessageBox(kDescriptionFailedMessage, L"Setup", MB_OK | MB_ICONEXCLAMATION);
-        exitCode_ = kExitDescriptionUnreadable;
-        End(EndCode::Finished);
-        return TRUE;
-    }
     // The instance handshake around the framework's initialisation: a running copy of the
     // same setup denies the query and comes to the front, and this copy ends. Then the
     // front timer.
@@ -123,7 +116,7 @@ BOOL SetupDialog::OnInitDialog() {
     if (ReadSystemFolder(systemInformation_)) {
         SetItemText(IDC_SYSTEM_FOLDER, systemInformation_.systemFolder);
     }
-    SetItemText(IDC_INSTALL_FOLDER, description_.GetProgramFilesFolder());
+    SetItemText(IDC_INSTALL_FOLDER, setup_.folders.programFiles);
 
     // COM for the shell operations of the handlers; undone only when it was done here.
     com_ = ComInitialization::Begin();
@@ -141,10 +134,9 @@ BOOL SetupDialog::OnInitDialog() {
 
     // The command-line step: an uninstall phase is requested by a message that runs
     // once the modal loop starts.
-    const CommandLineOptions options = ParseCommandLine(GetCommandLineW());
-    fromTemp_ = options.fromTemp;
-    installFolderText_ = options.installFolder;
-    if (options.postUninstall) PostMessageW(GetSafeHwnd(), kUninstallRequestMessage, 0, 0);
+    fromTemp_ = commandLine_.fromTemp;
+    installFolderText_ = commandLine_.installFolder;
+    if (commandLine_.postUninstall) PostMessageW(GetSafeHwnd(), kUninstallRequestMessage, 0, 0);
 
     // Enabled states (they depend on the command-line step), the language list, the
     // texts in the chosen language, then the check boxes' values into the controls.
@@ -191,7 +183,7 @@ void SetupDialog::SetEnabledStates() {
 }
 
 void SetupDialog::FillLanguageList() {
-    const std::vector<std::wstring> names = FindLanguageNames(GetProgramFolder());
+    const std::vector<std::wstring> names = FindLanguageNames(setup_.programFolder);
     const std::wstring remembered =
         registry_.ReadString(kRememberedLanguageKey, description_.GetLanguageRegKey());
     const size_t selected = SelectedLanguageIndex(names, remembered);

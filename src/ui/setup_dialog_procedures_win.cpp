@@ -13,20 +13,83 @@
 #include "ui/setup_dialog.h"
 #include "uninstall/uninstall_procedure.h"
 
+namespace {
+
+// Set while a procedure runs, on every way out of it, an exception included.
+class RunningFlag {
+public:
+    explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~RunningFlag() { flag_ = false; }
+    RunningFlag(const RunningFlag&) = delete;
+    RunningFlag& operator=(const RunningFlag&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// The buttons that each kind of message offers, with the icon of its tone.
+UINT MessageBoxStyle(const ProcedureMessage& message) {
+    UINT style = MB_OK;
+    switch (message.kind) {
+        case MessageKind::RunningApplication:
+            style = MB_ABORTRETRYIGNORE;
+            break;
+        case MessageKind::ReaderOffer:
+            style = MB_YESNO;
+            break;
+        case MessageKind::Stop:
+        case MessageKind::Notice:
+        case MessageKind::ReportedFailure:
+            break;
+    }
+    switch (message.tone) {
+        case MessageTone::Plain:
+            break;
+        case MessageTone::Information:
+            style |= MB_ICONINFORMATION;
+            break;
+        case MessageTone::Warning:
+            style |= MB_ICONEXCLAMATION;
+            break;
+    }
+    return style;
+}
+
+MessageAnswer AnswerOf(int button) {
+    switch (button) {
+        case IDOK:
+            return MessageAnswer::Acknowledged;
+        case IDABORT:
+            return MessageAnswer::Abort;
+        case IDRETRY:
+            return MessageAnswer::Retry;
+        case IDIGNORE:
+            return MessageAnswer::Ignore;
+        case IDYES:
+            return MessageAnswer::Yes;
+        case IDNO:
+            return MessageAnswer::No;
+        default:
+            return MessageAnswer::NotShown;
+    }
+}
+
+}  // namespace
+
 void SetupDialog::OnInstall() {
     UpdateData(true);  // the check boxes as the user left them
-    InstallInputs inputs;
-    inputs.description = description_;
+    InstallChoices choices;
+    choices.installFolder = chosenFolder_;
+    choices.desktopIcons = desktopIcons_ == 1;
+    choices.startAfterInstall = startAfterInstall_ == 1;
+    InstallInputs inputs = InstallInputs::For(setup_, systemInformation_, choices);
     inputs.registry = registry_;
-    inputs.system = systemInformation_;
-    inputs.installFolder = description_.GetInstallFolder();  // the user's choice when there is one
-    inputs.desktopIcons = desktopIcons_ == 1;
-    inputs.startAfterInstall = startAfterInstall_ == 1;
-    inputs.package = package_;
 
-    procedureRunning_ = true;
-    const ProcedureOutcome outcome = InstallProcedure(std::move(inputs), *this).Run();
-    procedureRunning_ = false;
+    ProcedureOutcome outcome;
+    {
+        const RunningFlag running(procedureRunning_);
+        outcome = InstallProcedure(std::move(inputs), *this).Run();
+    }
     // After Abort in the running check the user may try again.
     if (outcome.abortedAtRunningCheck) return;
     exitCode_ = ExitCodeOf(outcome);
@@ -34,16 +97,16 @@ void SetupDialog::OnInstall() {
 }
 
 LRESULT SetupDialog::OnUninstallRequest(WPARAM, LPARAM) {
-    UninstallInputs inputs;
-    inputs.description = description_;
+    // The interactive copy shows its own progress: started as it is, not awaited.
+    UninstallInputs inputs =
+        UninstallInputs::For(setup_, fromTemp_, installFolderText_, SecondPhaseStart{});
     inputs.registry = registry_;
-    inputs.fromTemp = fromTemp_;
-    inputs.installFolder = installFolderText_;
-    inputs.package = package_;
 
-    procedureRunning_ = true;
-    const ProcedureOutcome outcome = RunUninstall(std::move(inputs), *this);
-    procedureRunning_ = false;
+    ProcedureOutcome outcome;
+    {
+        const RunningFlag running(procedureRunning_);
+        outcome = RunUninstall(std::move(inputs), *this);
+    }
     // After Abort the first phase leaves the ordinary dialog to the user. The second
     // phase has its buttons and Cancel disabled, so only its own end code can end it.
     if (outcome.abortedAtRunningCheck && !fromTemp_) return 0;
@@ -52,8 +115,8 @@ LRESULT SetupDialog::OnUninstallRequest(WPARAM, LPARAM) {
     return 0;
 }
 
-int SetupDialog::ShowMessage(const ProcedureMessage& message) {
-    return ShowMessageBox(message.text, message.caption, message.style);
+MessageAnswer SetupDialog::ShowMessage(const ProcedureMessage& message) {
+    return AnswerOf(ShowMessageBox(message.text, message.caption, MessageBoxStyle(message)));
 }
 
 void SetupDialog::SetProgressRange(std::uint16_t upper) {
@@ -65,7 +128,11 @@ void SetupDialog::SetProgressPosition(std::uint32_t position) {
 }
 
 // The window keeps painting and answering the system while the procedure waits.
-void SetupDialog::Wait(std::uint32_t milliseconds) {
+void SetupDialog::PaceDisplay(std::uint32_t milliseconds) {
+    WaitHandlingMessages(GetSafeHwnd(), milliseconds);
+}
+
+void SetupDialog::WaitBeforeRetry(std::uint32_t milliseconds) {
     WaitHandlingMessages(GetSafeHwnd(), milliseconds);
 }
 
@@ -83,8 +150,4 @@ void SetupDialog::SetBusy(bool busy) {
 
 HWND SetupDialog::OwnerWindow() const {
     return GetSafeHwnd();
-}
-
-const std::wstring& SetupDialog::LanguageText(std::size_t line) const {
-    return languageTable_.Line(line);
 }

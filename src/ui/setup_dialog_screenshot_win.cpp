@@ -10,7 +10,7 @@
 void SetupDialog::ShowScreenshot() {
     // Read once: the bytes shown are the bytes checked against Setup.sig.
     std::vector<unsigned char> bytes;
-    if (ReadPackageFile(package_, description_.GetScreenshotPath(),
+    if (ReadPackageFile(package_, setup_.programFolder + description_.GetScreenshotFilename(),
                         description_.GetScreenshotFilename(), FileSharing::ShareAll,
                         bytes) != FileReadResult::Read) {
         return;

@@ -6,13 +6,16 @@
 #include "common/text.h"
 #include "language/remembered_language.h"
 #include "system/instance_messages.h"
+#include "ui/front_window.h"
 #include "ui/resource.h"
 
-SetupDialog::SetupDialog(const LanguageTable& languageTable, const SignedPackage& package)
+SetupDialog::SetupDialog(const LoadedSetup& setup, const CommandLineOptions& commandLine)
     : ModalDialog(IDD_SETUP_DIALOG),
       icon_(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETUP))),
-      languageTable_(languageTable),
-      package_(package) {}
+      setup_(setup),
+      description_(setup.description),
+      package_(setup.package),
+      commandLine_(commandLine) {}
 
 SetupDialog::~SetupDialog() = default;
 
@@ -37,10 +40,12 @@ void SetupDialog::DoDataExchange(DataExchange& exchange) {
 // through the framework.
 bool SetupDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     // While a procedure works, its waits handle the dialog's messages: a command that
-    // reaches the dialog then (a posted click, the close box) would start a second action
-    // in the middle of the first, so it is dropped.
-    if (busyCursor_ &&
-        (message == WM_COMMAND || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE))) {
+    // reaches the dialog then (a posted click or language change, the close box, another
+    // uninstall request) would start a second action in the middle of the first, so it
+    // is dropped.
+    if (procedureRunning_ &&
+        (message == WM_COMMAND || message == kUninstallRequestMessage ||
+         (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE))) {
         result = 0;
         return true;
     }

@@ -73,7 +73,7 @@ void SetupDialog::OnChangeFolder() {
     if (!SHGetPathFromIDListW(chosen.get(), path) || path[0] == L'\0') return;
 
     // Taken as chosen: no application folder appended, a drive root keeps its backslash.
-    description_.SetInstallFolder(path);
+    chosenFolder_ = path;
     SetItemText(IDC_INSTALL_FOLDER, path);
     SetItemText(IDC_INSTALL_FOLDER_LABEL,
                 BuildChosenFolderLabel(LanguageText(language_line::kChosenFolderLabel)));

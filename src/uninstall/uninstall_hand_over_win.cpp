@@ -8,7 +8,6 @@
 #include "common/win_handles.h"
 #include "language/language_lines.h"
 #include "procedure/exit_codes.h"
-#include "system/silent_options.h"
 #include "uninstall/uninstall_procedure.h"
 #include "uninstall/uninstall_rules.h"
 
@@ -18,12 +17,13 @@ constexpr wchar_t kDescriptionFile[] = L"Setup.eif";
 constexpr wchar_t kPackageSignatureName[] = L"Setup.sig";
 
 // Shows the line under the procedure's caption; the phase ends with it.
-ProcedureOutcome Stop(ProcedureUi& ui, size_t line) {
+ProcedureOutcome Stop(ProcedureUi& ui, const LanguageTable& language, size_t line) {
     ProcedureMessage message;
+    message.kind = MessageKind::Stop;
+    message.tone = MessageTone::Warning;
     message.line = line;
-    message.text = ui.LanguageText(line);
-    message.caption = ui.LanguageText(language_line::kUninstallCaption);
-    message.style = MB_OK | MB_ICONEXCLAMATION;
+    message.text = language.Line(line);
+    message.caption = language.Line(language_line::kUninstallCaption);
     ui.ShowMessage(message);
     ProcedureOutcome outcome;
     outcome.endCode = EndCode::Finished;
@@ -40,11 +40,12 @@ bool CopyToTemp(const std::wstring& setupFolder, const std::wstring& tempFolder,
     return CopyFileW((setupFolder + name).c_str(), (tempFolder + name).c_str(), FALSE) != FALSE;
 }
 
-// Starts the unattended copy and waits for its end; false when it cannot be started or
-// awaited. Without a window there is nobody to see the copy's progress, so the caller's
-// wait for this process is the only sign that the removal is done.
-bool RunAndAwait(const std::wstring& program, const std::wstring& parameters,
-                 const std::wstring& folder, ProcedureOutcome& outcome) {
+// Starts the copy; with `await`, waits for its end and puts its exit code into the
+// outcome. False when it cannot be started (or awaited). Nobody may see the copy's
+// progress, so the caller's wait for this process can be the only sign that the
+// removal is done.
+bool StartCopy(const std::wstring& program, const std::wstring& parameters,
+               const std::wstring& folder, bool await, ProcedureOutcome& outcome) {
     SHELLEXECUTEINFOW execute = {};
     execute.cbSize = sizeof execute;
     execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
@@ -52,9 +53,10 @@ bool RunAndAwait(const std::wstring& program, const std::wstring& parameters,
     execute.lpFile = program.c_str();
     execute.lpParameters = parameters.c_str();
     execute.lpDirectory = folder.c_str();
-    execute.nShow = SW_HIDE;
+    execute.nShow = SW_SHOW;
     if (!ShellExecuteExW(&execute) || !execute.hProcess) return false;
     const UniqueHandle process(execute.hProcess);
+    if (!await) return true;
     DWORD exitCode = 0;
     outcome.secondPhaseAwaited = true;
     if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 ||
@@ -74,23 +76,23 @@ ProcedureOutcome RunHandOverPhase(UninstallInputs& inputs, ProcedureUi& ui) {
     const std::wstring programPath = GetProgramPath(CutProgramPath::IsNoPath);
     std::wstring setupFolder;
     if (programPath.empty() || !SetupFolderOfProgramPath(programPath, setupFolder)) {
-        return Stop(ui, language_line::kNoSetupFolder);
+        return Stop(ui, inputs.language, language_line::kNoSetupFolder);
     }
 
-    std::wstring tempFolder = description.GetTempFolder();
-    if (tempFolder.empty()) return Stop(ui, language_line::kNoTempFolder);
+    std::wstring tempFolder = inputs.folders.temp;
+    if (tempFolder.empty()) return Stop(ui, inputs.language, language_line::kNoTempFolder);
     tempFolder = WithTrailingBackslash(tempFolder);
 
     const std::wstring setupFilename = description.GetSetupFilename();
     for (const std::wstring& name :
          {setupFilename, description.GetScreenshotFilename(), std::wstring(kDescriptionFile)}) {
         if (!CopyToTemp(setupFolder, tempFolder, name)) {
-            return Stop(ui, language_line::kHandOverFailed);
+            return Stop(ui, inputs.language, language_line::kHandOverFailed);
         }
     }
     // The copy refuses to start its removal without the signed list of its files.
     if (inputs.package.IsOn() && !CopyToTemp(setupFolder, tempFolder, kPackageSignatureName)) {
-        return Stop(ui, language_line::kHandOverFailed);
+        return Stop(ui, inputs.language, language_line::kHandOverFailed);
     }
 
     // The copy needs the language files to show its texts; a missing one only costs
@@ -102,29 +104,25 @@ ProcedureOutcome RunHandOverPhase(UninstallInputs& inputs, ProcedureUi& ui) {
         if (IsLanguageFileName(path)) CopyToTemp(setupFolder, tempFolder, path);
     }
 
-    if (inputs.awaitSecondPhase) {
+    const SecondPhaseStart& start = inputs.secondPhase;
+    const std::wstring moved =
+        tempFolder + L"~" + std::to_wstring(GetCurrentProcessId()) + L" " + setupFilename;
+    bool movedAway = false;
+    if (start.await) {
         // This process stays while the copy removes the folder it runs from, and a
         // running program's file cannot be deleted, but it can be renamed: it moves to
         // the temporary folder and goes at the next restart.
-        const std::wstring moved =
-            tempFolder + L"~" + std::to_wstring(GetCurrentProcessId()) + L" " + setupFilename;
-        const bool movedAway =
+        movedAway =
             MoveFileExW(programPath.c_str(), moved.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
         // Nor can a folder be removed while it is a process's current folder.
         SetCurrentDirectoryW(tempFolder.c_str());  // a failure shows as the folder left behind
-        ProcedureOutcome outcome;
-        const std::wstring copy = tempFolder + setupFilename;
-        ui.BeginStep(L"start " + copy);
-        const bool awaited = RunAndAwait(
-            copy, SilentSecondPhaseParameters(setupFolder, inputs.logPath), tempFolder, outcome);
-        if (movedAway) MoveFileExW(moved.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-        if (!awaited) return Stop(ui, language_line::kHandOverFailed);
-        return outcome;
     }
-
-    const std::wstring parameters = SecondPhaseParameters(setupFolder);
-    const HINSTANCE started = ShellExecuteW(nullptr, L"open", (tempFolder + setupFilename).c_str(),
-                                            parameters.c_str(), tempFolder.c_str(), SW_SHOW);
-    if (reinterpret_cast<INT_PTR>(started) <= 32) return Stop(ui, language_line::kHandOverFailed);
-    return ProcedureOutcome{};
+    ProcedureOutcome outcome;
+    const std::wstring copy = tempFolder + setupFilename;
+    ui.BeginStep(L"start " + copy);
+    const bool started = StartCopy(copy, SecondPhaseParameters(setupFolder, start.extraArguments),
+                                   tempFolder, start.await, outcome);
+    if (movedAway) MoveFileExW(moved.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    if (!started) return Stop(ui, inputs.language, language_line::kHandOverFailed);
+    return outcome;
 }

@@ -6,8 +6,22 @@
 #include "procedure/running_check.h"
 #include "uninstall/uninstall_procedure.h"
 
+UninstallInputs UninstallInputs::For(const LoadedSetup& setup, bool fromTemp,
+                                     const std::wstring& installFolder,
+                                     SecondPhaseStart secondPhase) {
+    UninstallInputs inputs;
+    inputs.description = setup.description;
+    inputs.folders = setup.folders;
+    inputs.language = setup.language;
+    inputs.fromTemp = fromTemp;
+    inputs.installFolder = installFolder;
+    inputs.package = setup.package;
+    inputs.secondPhase = std::move(secondPhase);
+    return inputs;
+}
+
 ProcedureOutcome RunUninstall(UninstallInputs inputs, ProcedureUi& ui) {
-    if (ConfirmApplicationNotRunning(ui, ShortVersionedTitle(inputs.description),
+    if (ConfirmApplicationNotRunning(ui, inputs.language, ShortVersionedTitle(inputs.description),
                                      VersionedTitle(inputs.description)) ==
         RunningCheckResult::Abort) {
         ProcedureOutcome aborted;

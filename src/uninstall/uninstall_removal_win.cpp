@@ -5,7 +5,7 @@
 
 #include "common/program_path.h"
 #include "description/versioned_title.h"
-#include "install/file_operations.h"
+#include "files/file_operations.h"
 #include "language/language_lines.h"
 #include "uninstall/uninstall_procedure.h"
 #include "uninstall/uninstall_rules.h"
@@ -23,6 +23,8 @@ public:
         : ui_(ui),
           description_(inputs.description),
           registry_(inputs.registry),
+          folders_(inputs.folders),
+          language_(inputs.language),
           folder_(inputs.installFolder),
           title_(VersionedTitle(inputs.description)),
           packageSigned_(inputs.package.IsOn()) {}
@@ -30,24 +32,27 @@ public:
     ProcedureOutcome Run();
 
 private:
-    void Show(size_t line, const std::wstring& text, const std::wstring& caption, UINT style) {
+    void Show(MessageKind kind, MessageTone tone, size_t line, const std::wstring& text,
+              const std::wstring& caption) {
         ProcedureMessage message;
+        message.kind = kind;
+        message.tone = tone;
         message.line = line;
         message.text = text;
         message.caption = caption;
-        message.style = style;
         ui_.ShowMessage(message);
     }
-    // A failure (or, with the information icon, a notice) under the procedure's caption;
-    // the removal goes on.
-    void Warn(size_t line, UINT icon = MB_ICONEXCLAMATION) {
-        Show(line, ui_.LanguageText(line), ui_.LanguageText(lines::kUninstallCaption),
-             MB_OK | icon);
+    const std::wstring& Line(size_t line) const { return language_.Line(line); }
+    // A failure under the procedure's caption (read as a warning unless told); the
+    // removal goes on.
+    void Warn(size_t line, MessageTone tone = MessageTone::Warning) {
+        Show(MessageKind::ReportedFailure, tone, line, Line(line),
+             Line(lines::kUninstallCaption));
         NoteFailure(line);
     }
     // The front end's wait, for the retries of the folder removals.
     PauseFunction Pause() {
-        return [this](std::uint32_t milliseconds) { ui_.Wait(milliseconds); };
+        return [this](std::uint32_t milliseconds) { ui_.WaitBeforeRetry(milliseconds); };
     }
     void NoteFailure(size_t line) {
         if (outcome_.firstFailureLine == 0) outcome_.firstFailureLine = line;
@@ -55,7 +60,8 @@ private:
     // The path that could not be removed, under the program's name, so the user can
     // delete it by hand.
     void ShowPath(const std::wstring& path) {
-        Show(kNoLanguageLine, path, GetProgramName(), MB_OK);
+        Show(MessageKind::ReportedFailure, MessageTone::Plain, kNoLanguageLine, path,
+             GetProgramName());
     }
     // A name that would leave its folder counts as not deleted: nothing outside is touched.
     static bool DeleteInside(const std::wstring& folder, const std::wstring& name) {
@@ -71,6 +77,8 @@ private:
     ProcedureUi& ui_;
     SetupDescription& description_;
     const RegistryAccess& registry_;
+    const ShellFolders& folders_;
+    const LanguageTable& language_;
     const std::wstring folder_;
     const std::wstring title_;
     const bool packageSigned_;  // Setup.sig was handed over as well
@@ -81,7 +89,9 @@ ProcedureOutcome Removal::Run() {
     // Every removal happens below this folder, and the folder itself and its parent are
     // removed when empty: a drive, a root or a relative text must never get there.
     if (folder_.empty() || !IsSafeInstallationFolder(folder_)) {
-        Warn(lines::kNoInstallFolder);
+        Show(MessageKind::Stop, MessageTone::Warning, lines::kNoInstallFolder,
+             Line(lines::kNoInstallFolder), Line(lines::kUninstallCaption));
+        NoteFailure(lines::kNoInstallFolder);
         outcome_.endCode = EndCode::Finished;
         outcome_.stopLine = lines::kNoInstallFolder;
         return outcome_;
@@ -96,10 +106,10 @@ ProcedureOutcome Removal::Run() {
 
     ui_.BeginStep(L"remove folder " + folder_);
     if (!RemoveFolderAndParent(folder_, Pause()))
-        Warn(lines::kInstallFolderNotRemoved, MB_ICONINFORMATION);
+        Warn(lines::kInstallFolderNotRemoved, MessageTone::Information);
 
     // The program group goes only when empty; an unknown Start menu folder names none.
-    const std::wstring startMenu = description_.GetStartMenuFolder();
+    const std::wstring& startMenu = folders_.startMenu;
     if (!startMenu.empty() && IsNameInsideFolder(title_)) {
         RemoveDirectoryW(
             (startMenu + L"\\" + title_).c_str());  // result ignored: may hold other entries
@@ -107,7 +117,7 @@ ProcedureOutcome Removal::Run() {
 
     // Without the temporary folder the copies cannot be told apart from other files:
     // they and the running program are left alone.
-    const std::wstring tempFolder = description_.GetTempFolder();
+    const std::wstring& tempFolder = folders_.temp;
     if (tempFolder.empty()) {
         Warn(lines::kNoTempFolder);
     } else {
@@ -115,10 +125,10 @@ ProcedureOutcome Removal::Run() {
     }
 
     RemoveRegistryEntries();
-    if (ui_.ShowsProgress()) RunProgressDown();
+    RunProgressDown();
 
-    Show(lines::kRemoved, ui_.LanguageText(lines::kRemoved) + L" " + title_,
-         ui_.LanguageText(lines::kUninstallCaption), MB_OK | MB_ICONINFORMATION);
+    Show(MessageKind::Notice, MessageTone::Information, lines::kRemoved,
+         Line(lines::kRemoved) + L" " + title_, Line(lines::kUninstallCaption));
     outcome_.endCode = EndCode::UninstallDone;
     return outcome_;
 }
@@ -140,14 +150,17 @@ void Removal::RemoveEntry(const UninstallEntry& entry) {
 
 // The desktop shortcut is looked for whatever the user chose at installation; a missing
 // one counts as deleted.
+// An unknown desktop or Start menu folder is skipped quietly, as the install skips it:
+// no shortcut can have been made there, and an empty folder would name the root of the
+// current drive.
 void Removal::RemoveShortcuts(const UninstallEntry& entry) {
     ui_.BeginStep(L"remove shortcuts " + entry.desktopName);
-    if (entry.onDesktop &&
-        !DeleteInside(description_.GetDesktopFolder(), entry.desktopName + L".lnk")) {
+    if (entry.onDesktop && !folders_.desktop.empty() &&
+        !DeleteInside(folders_.desktop, entry.desktopName + L".lnk")) {
         Warn(lines::kDesktopShortcutNotDeleted);
     }
-    if (!DeleteInside(description_.GetStartMenuFolder(),
-                      title_ + L"\\" + entry.startMenuName + L".lnk")) {
+    if (!folders_.startMenu.empty() &&
+        !DeleteInside(folders_.startMenu, title_ + L"\\" + entry.startMenuName + L".lnk")) {
         Warn(lines::kStartMenuShortcutNotDeleted);
     }
 }
@@ -180,8 +193,8 @@ void Removal::RemoveRegistryEntries() {
     std::wstring data;
     if (description_.GetFirstUninstallRegistrySetting(type, keyPath, valueName, data) &&
         !registry_.DeleteKey(keyPath)) {
-        Show(lines::kUninstallKeyNotDeleted, ui_.LanguageText(lines::kUninstallKeyNotDeleted),
-             title_, MB_OK | MB_ICONEXCLAMATION);
+        Show(MessageKind::ReportedFailure, MessageTone::Warning, lines::kUninstallKeyNotDeleted,
+             Line(lines::kUninstallKeyNotDeleted), title_);
         NoteFailure(lines::kUninstallKeyNotDeleted);
     }
 
@@ -189,18 +202,18 @@ void Removal::RemoveRegistryEntries() {
     for (bool more = description_.GetFirstRegistryValueToUninstall(value); more;
          more = description_.GetNextRegistryValueToUninstall(value)) {
         if (!registry_.DeleteValue(value)) {
-            Show(lines::kRegistryValueNotDeleted, ui_.LanguageText(lines::kRegistryValueNotDeleted),
-                 title_, MB_OK | MB_ICONEXCLAMATION);
+            Show(MessageKind::ReportedFailure, MessageTone::Warning,
+                 lines::kRegistryValueNotDeleted, Line(lines::kRegistryValueNotDeleted), title_);
             NoteFailure(lines::kRegistryValueNotDeleted);
         }
     }
 }
 
-// Twenty steps from 95 to 0, a quarter second each.
+// Twenty steps from 95 to 0, a quarter second each on a display.
 void Removal::RunProgressDown() {
     for (int position = 95; position >= 0; position -= 5) {
         ui_.SetProgressPosition(static_cast<uint32_t>(position));
-        ui_.Wait(kProgressStepMs);
+        ui_.PaceDisplay(kProgressStepMs);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "uninstall/uninstall_rules.h"
 
 #include "common/text.h"
-#include "install/install_rules.h"
+#include "files/file_entry.h"
 
 namespace {
 
@@ -59,8 +59,13 @@ bool IsLanguageFileName(const std::wstring& name) {
     return StartsWith(name, L"Text") && EndsWith(name, L".csv");
 }
 
-std::wstring SecondPhaseParameters(const std::wstring& setupFolder) {
-    return L"-UninstallFromTemp -InstallFolder=\"" + setupFolder + L"\"";
+std::wstring SecondPhaseParameters(const std::wstring& setupFolder,
+                                   const std::wstring& extraArguments) {
+    std::wstring folder = setupFolder;
+    while (EndsWith(folder, L"\\")) folder.pop_back();
+    std::wstring parameters = L"-UninstallFromTemp -InstallFolder=\"" + folder + L"\\\\\"";
+    if (!extraArguments.empty()) parameters += L" " + extraArguments;
+    return parameters;
 }
 
 UninstallEntry ReadUninstallEntry(const std::wstring& path, const std::wstring& shortcut) {

@@ -16,9 +16,13 @@ std::wstring WithTrailingBackslash(const std::wstring& folder);
 // with ".csv", both compared exactly.
 bool IsLanguageFileName(const std::wstring& name);
 
-// The parameters of the second phase: -UninstallFromTemp -InstallFolder="<folder>",
-// the setup folder keeping its trailing backslash.
-std::wstring SecondPhaseParameters(const std::wstring& setupFolder);
+// The parameters of the second phase: -UninstallFromTemp -InstallFolder="<folder>\\",
+// then the extra arguments when there are any. The folder's closing backslash is
+// doubled so that it does not escape the quote when the copy splits its arguments
+// (the unattended mode); the interactive command-line step, which reads the text as
+// it stands, drops both.
+std::wstring SecondPhaseParameters(const std::wstring& setupFolder,
+                                   const std::wstring& extraArguments = L"");
 
 // An "Application files" entry as the removal reads it.
 struct UninstallEntry {

@@ -386,9 +386,10 @@ TEST_F(DialogTest, RememberedLanguageThatFailsFallsBackToEnglish) {
 }
 
 // The description's message names the program in start-up, where the framework's
-// application name (the file name without extension) is its caption, and "Setup" in
-// the dialog's own initialisation, here after a language change with Setup.eif gone.
-TEST_F(DialogTest, DescriptionMessageCaptionsAtStartUpAndInTheDialog) {
+// application name (the file name without extension) is its caption. Setup.eif is read
+// and decrypted once, at start-up: a language change reopens the dialog from the
+// description already loaded, even with Setup.eif gone meanwhile.
+TEST_F(DialogTest, DescriptionIsReadOnceAtStartUpAndItsMessageNamesTheProgram) {
     PackageCopy copy(L"renamed");
     const std::wstring program = copy.Path(L"Installer.exe");
     ASSERT_TRUE(MoveFileW(copy.SetupPath().c_str(), program.c_str()));
@@ -413,12 +414,14 @@ TEST_F(DialogTest, DescriptionMessageCaptionsAtStartUpAndInTheDialog) {
     const auto german = std::find(entries.begin(), entries.end(), L"German");
     ASSERT_NE(german, entries.end());
     ASSERT_TRUE(SelectListEntry(dialog, IDC_LANGUAGES, static_cast<int>(german - entries.begin())));
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "the dialog did not close after the language choice";
 
-    ASSERT_NE(ExpectMessageBox(setup.Id(), dialog,
-                               {kDescriptionFailure, L"Setup", MessageIcon::Exclamation}),
-              nullptr);
-    EXPECT_EQ(ExitCode(setup), 10u);
+    const HWND second = Dialog(setup);
+    ASSERT_NE(second, nullptr);
     EXPECT_EQ(Narrow(RememberedLanguage()), "German");
+    ExpectLanguageTexts(second, Lines(copy, L"German"));
+    ASSERT_TRUE(PressEscape(second));
+    EXPECT_EQ(ExitCode(setup), 2u);
 }
 
 TEST_F(DialogTest, NeitherLanguageLoadsTwoMessagesAndNoDialog) {

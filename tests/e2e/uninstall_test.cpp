@@ -297,6 +297,40 @@ TEST_F(UninstallTest, WinesProgramsAndFeaturesListsAndRemovesTheExample) {
     EXPECT_FALSE(FolderExists(programGroup_));
     EXPECT_FALSE(FileExists(desktopShortcut_));
     EXPECT_TRUE(FileExists(Join(dataFolder_, kDataFile)));
+// The second phase's waits (the removal's retries, the run-down of the bar) handle the
+// dialog's messages: a language change and a Close posted then are dropped, so the
+// dialog neither ends early nor writes the remembered language again after the removal
+// deleted it, and the removal ends as it always does.
+TEST_F(UninstallTest, CommandsDuringTheRemovalAreDropped) {
+    PackageCopy package(L"uninstall-commands");
+    ASSERT_NO_FATAL_FAILURE(Install(package));
+
+    Process firstPhase;
+    Process secondPhase;
+    HWND dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartUninstall(firstPhase, secondPhase, dialog));
+    // The run-down of the bar has begun: the removal has deleted the registry values.
+    ASSERT_TRUE(WaitUntil([&] {
+        const int position = ProgressPosition(dialog, IDC_PROGRESS);
+        return position > 0 && position < 100;
+    })) << "the bar did not run down";
+    const HWND languages = GetDlgItem(dialog, IDC_LANGUAGES);
+    ASSERT_NE(languages, nullptr);
+    const LRESULT count = SendMessageW(languages, LB_GETCOUNT, 0, 0);
+    ASSERT_GE(count, 2);
+    const LRESULT selected = SendMessageW(languages, LB_GETCURSEL, 0, 0);
+    SendMessageW(languages, LB_SETCURSEL, selected == 0 ? 1 : 0, 0);
+    ASSERT_TRUE(PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_LANGUAGES, LBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(languages)));
+    ASSERT_TRUE(PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0));
+    ASSERT_TRUE(PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0));
+
+    ASSERT_NO_FATAL_FAILURE(ExpectRemovalFinished(secondPhase, dialog));
+    EXPECT_FALSE(FolderExists(installFolder_));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
+    std::wstring language;
+    EXPECT_FALSE(ReadRegistryString(HKEY_CURRENT_USER, kSettingsKey, kLanguageValue, language))
+        << "the language change was carried out: " << Narrow(language);
 }
 
 // An uninstall key written with a trailing backslash names the same key: the installation

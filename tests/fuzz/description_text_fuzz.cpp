@@ -23,11 +23,16 @@ public:
     std::wstring folders[5] = {L"C:\\Program Files", L"C:\\Temp\\", L"C:\\Desktop",
                                L"C:\\Documents", L"C:\\Start Menu\\$Desktop Folder$"};
 
-    std::wstring GetProgramFilesFolder() const override { return folders[0]; }
-    std::wstring GetTempFolder() const override { return folders[1]; }
-    std::wstring GetDesktopFolder() const override { return folders[2]; }
-    std::wstring GetDocumentsFolder() const override { return folders[3]; }
-    std::wstring GetStartMenuFolder() const override { return folders[4]; }
+    // Gives the folders above to the placeholders; called after they change.
+    void UseFolders() {
+        ShellFolders shell;
+        shell.programFiles = folders[0];
+        shell.temp = folders[1];
+        shell.desktop = folders[2];
+        shell.documents = folders[3];
+        shell.startMenu = folders[4];
+        SetShellFolders(shell);
+    }
 };
 
 // Up to five zero-separated folder texts come first when the input holds at least five
@@ -42,6 +47,7 @@ std::string TakeFolders(const std::string& input, FuzzedFolders& description) {
         from = zero + 1;
     }
     for (int i = 0; i < 5; ++i) description.folders[i] = folders[i];
+    description.UseFolders();
     return input.substr(from);
 }
 
@@ -49,6 +55,7 @@ std::string TakeFolders(const std::string& input, FuzzedFolders& description) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedFolders description;
+    description.UseFolders();
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::string ansi = TakeFolders(input, description);
     // Load stops the plaintext at its first zero byte.
@@ -66,13 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (stripped.size() <= 2000 && expanded.ExpandPlaceholders() == ExpansionOutcome::Expanded) {
         const FolderLookup folders = [&expanded](const std::wstring& name, std::wstring& value) {
             if (name == L"Program Files Folder") {
-                value = expanded.GetProgramFilesFolder();
+                value = expanded.folders[0];
             } else if (name == L"Temp Folder") {
-                value = expanded.GetTempFolder();
+                value = expanded.folders[1];
             } else if (name == L"Desktop Folder") {
-                value = expanded.GetDesktopFolder();
+                value = expanded.folders[2];
             } else if (name == L"Startmenu Folder") {
-                value = expanded.GetStartMenuFolder();
+                value = expanded.folders[4];
             } else {
                 return false;
             }
@@ -100,7 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     description.GetAcrobatFilename();
     description.GetAcrobatVersion();
     description.GetLanguageRegKey();
-    description.GetDocumentsFolder();
     const std::wstring folder = description.GetInstallFolder();
     description.SetInstallFolder(L"D:\\Chosen");
     Require(description.GetInstallFolder() == L"D:\\Chosen");

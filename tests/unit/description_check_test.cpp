@@ -138,6 +138,12 @@ TEST(DescriptionCheck, EachMistakeIsReportedOnItsLineWithItsKind) {
         {24, "Other.eif", 22, E, "\"Setup.eif\" is not among the [Application files]", 1},
         {25, "other.bmp", 22, E, "\"shot.bmp\" is not among the [Application files]", 1},
         {23, "Other.exe", 22, E, "\"Viewer.exe\" is not among the [Application files]", 1},
+        // A file below a folder would be copied to the top and left by the uninstall; a
+        // folder entry, a "-" entry (only removed) and a data file are taken as listed.
+        {25, "shot.bmp\nDocs\\Manual.pdf", 26, E, "\"Docs\\Manual.pdf\" names a file below a folder", 1},
+        {25, "shot.bmp\nDocs/Manual.pdf", 26, E, "names a file below a folder", 1},
+        {25, "shot.bmp\nDocs\\\n-Old\\Old.dll", 0, E, "", 0},
+        {32, "Notes\\Data.txt", 0, E, "", 0},
         {8, "Varore\n[E-mail]\nsupport", 9, W, "holds no \"@\"", 1},
     };
     for (const MistakeCase& c : cases) {
@@ -147,7 +153,9 @@ TEST(DescriptionCheck, EachMistakeIsReportedOnItsLineWithItsKind) {
             found = found || (f.line == c.reportedLine && f.severity == c.severity &&
                               f.message.find(c.fragment) != std::string::npos);
         }
-        EXPECT_TRUE(found) << "line " << c.line << " = " << c.text << Describe(findings);
+        // A case without findings shows that the line is fine as it stands.
+        EXPECT_TRUE(found || c.findings == 0)
+            << "line " << c.line << " = " << c.text << Describe(findings);
         EXPECT_EQ(findings.size(), c.findings) << c.text << Describe(findings);
     }
 }

@@ -12,19 +12,21 @@
 
 namespace {
 
-// A description whose folder queries answer fixed texts instead of the platform.
+// Fixed folder texts for the placeholders instead of the platform's.
+ShellFolders TestFolders() {
+    ShellFolders folders;
+    folders.programFiles = L"C:\\Program Files";
+    folders.temp = L"C:\\TEMP\\";
+    folders.desktop = L"C:\\Desktop";
+    folders.documents = L"C:\\Documents";
+    folders.startMenu = L"C:\\Start Menu\\Programs";
+    return folders;
+}
+
+// A description whose placeholders name those folders, or others given.
 class FixedFolders : public SetupDescription {
 public:
-    std::wstring programFiles = L"C:\\Program Files";
-    std::wstring temp = L"C:\\TEMP\\";
-    std::wstring desktop = L"C:\\Desktop";
-    std::wstring startMenu = L"C:\\Start Menu\\Programs";
-
-    std::wstring GetProgramFilesFolder() const override { return programFiles; }
-    std::wstring GetTempFolder() const override { return temp; }
-    std::wstring GetDesktopFolder() const override { return desktop; }
-    std::wstring GetDocumentsFolder() const override { return L"C:\\Documents"; }
-    std::wstring GetStartMenuFolder() const override { return startMenu; }
+    explicit FixedFolders(const ShellFolders& folders = TestFolders()) : SetupDescription(folders) {}
 };
 
 SetupDescription WithText(const std::wstring& text) {
@@ -114,10 +116,11 @@ TEST(SetupDescription, ExpandPlaceholdersInsertsFoldersAndKeyValues) {
     for (const auto& c : cases) EXPECT_EQ(Expanded(c.first), c.second) << c.first;
 
     // A folder that contains a dollar sign is scanned again; a missing folder vanishes.
-    FixedFolders folders;
+    ShellFolders folders = TestFolders();
     folders.desktop = L"D$X$";
     folders.startMenu = L"";
-    EXPECT_EQ(Expanded(L"[X]x\n$Desktop Folder$|$Startmenu Folder$", folders), L"[X]x\nDx|");
+    EXPECT_EQ(Expanded(L"[X]x\n$Desktop Folder$|$Startmenu Folder$", FixedFolders(folders)),
+              L"[X]x\nDx|");
 }
 
 TEST(SetupDescription, PlaceholderCyclesFailTheLoad) {
@@ -144,10 +147,11 @@ TEST(SetupDescription, PlaceholderCyclesFailTheLoad) {
         EXPECT_EQ(loaded.GetInstallFolder(), L"");
     }
 
-    FixedFolders folders;
+    ShellFolders folders = TestFolders();
     folders.temp = L"T$Temp Folder$";
-    folders.SetDescriptionText(L"<$Temp Folder$>");
-    EXPECT_EQ(folders.ExpandPlaceholders(), ExpansionOutcome::Cycle);
+    FixedFolders description(folders);
+    description.SetDescriptionText(L"<$Temp Folder$>");
+    EXPECT_EQ(description.ExpandPlaceholders(), ExpansionOutcome::Cycle);
 }
 
 TEST(SetupDescription, ExponentialNestingFailsTheLoadQuickly) {
@@ -247,7 +251,7 @@ TEST(SetupDescription, ExpansionAgreesWithTheRulesOnGeneratedTexts) {
                                      L"B$",
                                      L"[A",
                                      L"]x"};
-    FixedFolders folders;
+    ShellFolders folders = TestFolders();
     folders.temp = L"T[A]$B$";
     folders.desktop = L"D$";
     uint32_t seed = 12345;
@@ -260,7 +264,7 @@ TEST(SetupDescription, ExpansionAgreesWithTheRulesOnGeneratedTexts) {
         std::wstring text;
         const uint32_t count = 1 + next(14);
         for (uint32_t i = 0; i < count; ++i) text += pieces[next(sizeof pieces / sizeof *pieces)];
-        FixedFolders description = folders;
+        FixedFolders description(folders);
         description.SetDescriptionText(text);
         if (description.ExpandPlaceholders() != ExpansionOutcome::Expanded) continue;
         const FolderLookup lookup = [&folders](const std::wstring& name, std::wstring& value) {

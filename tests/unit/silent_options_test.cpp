@@ -1,4 +1,5 @@
 #include "system/silent_options.h"
+#include "uninstall/uninstall_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -178,9 +179,9 @@ TEST(SilentOptions, QuotesArgumentsForTheSystemsSplit) {
 }
 
 TEST(SilentOptions, SecondPhaseParametersKeepTheFolderClosedByItsQuote) {
-    EXPECT_EQ(SilentSecondPhaseParameters(L"C:\\Program Files\\App\\", L""),
+    EXPECT_EQ(SecondPhaseParameters(L"C:\\Program Files\\App\\", SilentSecondPhaseArguments(L"")),
               L"-UninstallFromTemp -InstallFolder=\"C:\\Program Files\\App\\\\\" -silent");
-    EXPECT_EQ(SilentSecondPhaseParameters(L"C:\\App", L"C:\\Logs\\un install.txt"),
+    EXPECT_EQ(SecondPhaseParameters(L"C:\\App", SilentSecondPhaseArguments(L"C:\\Logs\\un install.txt")),
               L"-UninstallFromTemp -InstallFolder=\"C:\\App\\\\\" -silent "
               L"\"-log=C:\\Logs\\un install.txt\"");
 }

@@ -17,8 +17,11 @@ TEST(UninstallRules, SetupFolderIsThePathUpToItsLastBackslash) {
 }
 
 TEST(UninstallRules, HandOverParametersKeepTheTrailingBackslash) {
+    // The closing backslash is doubled, so that a split of the arguments keeps the quote.
     EXPECT_EQ(SecondPhaseParameters(L"C:\\Program Files\\Example Viewer\\"),
-              L"-UninstallFromTemp -InstallFolder=\"C:\\Program Files\\Example Viewer\\\"");
+              L"-UninstallFromTemp -InstallFolder=\"C:\\Program Files\\Example Viewer\\\\\"");
+    EXPECT_EQ(SecondPhaseParameters(L"C:\\App", L"-silent"),
+              L"-UninstallFromTemp -InstallFolder=\"C:\\App\\\\\" -silent");
     EXPECT_EQ(WithTrailingBackslash(L"C:\\Temp"), L"C:\\Temp\\");
     EXPECT_EQ(WithTrailingBackslash(L"C:\\Temp\\"), L"C:\\Temp\\");
 }

@@ -2,6 +2,7 @@
 // folder with the program's own key, and the five folder queries against the real
 // registry and temporary folder. Each test restores what it changes.
 #include "description/setup_description.h"
+#include "system/shell_folder_query.h"
 
 #include <windows.h>
 
@@ -119,18 +120,17 @@ TEST(DescriptionWin, LoadReadsSetupEifFromTheProgramFolder) {
     const std::wstring path = GetProgramFolder() + L"Setup.eif";
     ASSERT_TRUE(WriteFileBytes(path, file));
 
-    SetupDescription description;
+    const ShellFolders folders = ReadShellFolders();
+    SetupDescription description(folders);
     const bool loaded = description.Load();
     DeleteFileW(path.c_str());
     ASSERT_TRUE(loaded);
     EXPECT_EQ(description.GetApplicationTitle(), L"Example Viewer");
     EXPECT_EQ(description.GetPublisher(), L"Varore's Projects");
-    EXPECT_FALSE(description.GetProgramFilesFolder().empty());
-    EXPECT_EQ(description.GetInstallFolder(),
-              description.GetProgramFilesFolder() + L"\\Example Viewer");
-    EXPECT_EQ(description.GetValue(L"Folders", 0), description.GetTempFolder() + L"|" +
-                                                       description.GetDesktopFolder() + L"|" +
-                                                       description.GetStartMenuFolder());
+    EXPECT_FALSE(folders.programFiles.empty());
+    EXPECT_EQ(description.GetInstallFolder(), folders.programFiles + L"\\Example Viewer");
+    EXPECT_EQ(description.GetValue(L"Folders", 0),
+              folders.temp + L"|" + folders.desktop + L"|" + folders.startMenu);
     EXPECT_EQ(description.GetScreenshotPath(), GetProgramFolder() + L"screenshot.bmp");
 
     std::wstring entry, shortcut;
@@ -180,7 +180,7 @@ TEST(DescriptionWin, ProgramFilesFolderIsTheRegistryValue) {
     ASSERT_EQ(RegQueryValueExW(key.get(), L"ProgramFilesDir", nullptr, nullptr,
                                reinterpret_cast<BYTE*>(buffer), &size),
               ERROR_SUCCESS);
-    EXPECT_EQ(SetupDescription().GetProgramFilesFolder(), std::wstring(buffer));
+    EXPECT_EQ(ReadShellFolders().programFiles, std::wstring(buffer));
     EXPECT_FALSE(std::wstring(buffer).empty());
 }
 
@@ -188,32 +188,32 @@ TEST(DescriptionWin, ShellFolderQueriesReadTheirValuesWithinTheBuffer) {
     SavedValue desktop(HKEY_CURRENT_USER, kShellFolders, L"Desktop");
     SavedValue documents(HKEY_CURRENT_USER, kShellFolders, L"Personal");
     SavedValue programs(HKEY_CURRENT_USER, kShellFolders, L"Programs");
-    const SetupDescription description;
 
     desktop.Set(L"C:\\Test Desktop");
     documents.Set(L"C:\\Test Documents");
     programs.Set(L"C:\\Test Start Menu\\Programs");
-    EXPECT_EQ(description.GetDesktopFolder(), L"C:\\Test Desktop");
-    EXPECT_EQ(description.GetDocumentsFolder(), L"C:\\Test Documents");
-    EXPECT_EQ(description.GetStartMenuFolder(), L"C:\\Test Start Menu\\Programs");
+    const ShellFolders folders = ReadShellFolders();
+    EXPECT_EQ(folders.desktop, L"C:\\Test Desktop");
+    EXPECT_EQ(folders.documents, L"C:\\Test Documents");
+    EXPECT_EQ(folders.startMenu, L"C:\\Test Start Menu\\Programs");
 
     // Values stored without their terminating zero are never read past: 259 characters
     // come back whole; 260 fill the buffer, so the platform either gives them without a
     // zero (the buffer's spare zero ends them) or reports that they do not fit.
     const std::wstring almost = L"C:\\" + std::wstring(256, L'e');
     desktop.Set(almost, almost.size() * sizeof(wchar_t));
-    EXPECT_EQ(description.GetDesktopFolder(), almost);
+    EXPECT_EQ(ReadShellFolders().desktop, almost);
     const std::wstring full = L"C:\\" + std::wstring(257, L'f');
     desktop.Set(full, full.size() * sizeof(wchar_t));
-    const std::wstring fullResult = description.GetDesktopFolder();
+    const std::wstring fullResult = ReadShellFolders().desktop;
     EXPECT_TRUE(fullResult == full || fullResult.empty()) << fullResult.size();
     // A longer value does not fit: the query fails and gives empty text.
     desktop.Set(L"C:\\" + std::wstring(300, L'g'));
-    EXPECT_EQ(description.GetDesktopFolder(), L"");
+    EXPECT_EQ(ReadShellFolders().desktop, L"");
     // A missing value gives empty text, and its placeholder vanishes.
     desktop.Delete();
-    EXPECT_EQ(description.GetDesktopFolder(), L"");
-    SetupDescription expanded;
+    EXPECT_EQ(ReadShellFolders().desktop, L"");
+    SetupDescription expanded(ReadShellFolders());
     expanded.LoadText(L"<$Desktop Folder$>");
     EXPECT_EQ(expanded.GetDescriptionText(), L"<>");
 }
@@ -221,13 +221,13 @@ TEST(DescriptionWin, ShellFolderQueriesReadTheirValuesWithinTheBuffer) {
 TEST(DescriptionWin, TempFolderIsGetTempPathUnlessItIsTooLong) {
     wchar_t expected[MAX_PATH + 1] = {};
     ASSERT_GT(GetTempPathW(MAX_PATH + 1, expected), 0u);
-    EXPECT_EQ(SetupDescription().GetTempFolder(), std::wstring(expected));
+    EXPECT_EQ(ReadShellFolders().temp, std::wstring(expected));
     EXPECT_TRUE(EndsWith(expected, L"\\"));
 
     const std::wstring savedTmp = EnvironmentValue(L"TMP");
     const std::wstring longFolder = L"C:\\" + std::wstring(280, L't');
     ASSERT_TRUE(SetEnvironmentVariableW(L"TMP", longFolder.c_str()));
-    const std::wstring tooLong = SetupDescription().GetTempFolder();
+    const std::wstring tooLong = ReadShellFolders().temp;
     SetEnvironmentVariableW(L"TMP", savedTmp.empty() ? nullptr : savedTmp.c_str());
     EXPECT_EQ(tooLong, L"");
 }

@@ -1,5 +1,5 @@
 // File operations on real folders below a test root of their own in the temporary folder.
-#include "install/file_operations.h"
+#include "files/file_operations.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/win_handles.h"
+#include "ui/front_window.h"
 
 namespace {
 constexpr wchar_t kTitle[] = L"Handshake Test Setup V1.0";

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "install/install_procedure.h"
 #include "language/language_lines.h"
 #include "package/package_signature.h"
+#include "system/shell_folder_query.h"
 #include "test_support/files.h"
 #include "test_support/registry.h"
 #include "uninstall/uninstall_procedure.h"
@@ -22,29 +22,34 @@ namespace {
 
 namespace line = language_line;
 
-// Answers every message with OK and records what the procedure asked of it.
+// Acknowledges every message and records what the procedure asked of it.
 class RecordingUi : public ProcedureUi {
 public:
     std::vector<ProcedureMessage> messages;
     std::vector<bool> busyChanges;
-    uint32_t waitedMs = 0;
+    uint32_t pacedMs = 0;
+    uint32_t retryWaitedMs = 0;
 
-    int ShowMessage(const ProcedureMessage& message) override {
+    MessageAnswer ShowMessage(const ProcedureMessage& message) override {
         messages.push_back(message);
-        return IDOK;
+        return MessageAnswer::Acknowledged;
     }
     void SetProgressRange(std::uint16_t) override {}
     void SetProgressPosition(std::uint32_t) override {}
-    void Wait(std::uint32_t milliseconds) override { waitedMs += milliseconds; }
+    void PaceDisplay(std::uint32_t milliseconds) override { pacedMs += milliseconds; }
+    void WaitBeforeRetry(std::uint32_t milliseconds) override { retryWaitedMs += milliseconds; }
     void SetBusy(bool busy) override { busyChanges.push_back(busy); }
     HWND OwnerWindow() const override { return nullptr; }
-    const std::wstring& LanguageText(std::size_t number) const override {
-        return texts_.emplace(number, L"line " + std::to_wstring(number)).first->second;
-    }
-
-private:
-    mutable std::map<std::size_t, std::wstring> texts_;  // references stay valid
 };
+
+// Line n of the test's language reads "line n".
+LanguageTable NumberedLines() {
+    LanguageTable table;
+    for (std::size_t number = 0; number < 400; ++number) {
+        table.Append(L"line " + std::to_wstring(number));
+    }
+    return table;
+}
 
 constexpr wchar_t kTestKey[] = L"Software\\VaroreProcedureTest";
 
@@ -103,6 +108,8 @@ TEST_F(ProcedureTest, InstallStopsWithTheLineOfItsMessage) {
         SCOPED_TRACE(item.name);
         InstallInputs inputs;
         ASSERT_TRUE(inputs.description.LoadText(Description(folder_, item.settingType)));
+        inputs.language = NumberedLines();
+        inputs.folders = ReadShellFolders();
         inputs.system = SupportedComputer();
         inputs.system.system.wProcessorArchitecture = item.architecture;
         inputs.installFolder = folder_;
@@ -117,7 +124,8 @@ TEST_F(ProcedureTest, InstallStopsWithTheLineOfItsMessage) {
             shown.push_back(message.line);
             EXPECT_EQ(message.text, L"line " + std::to_wstring(message.line));
             EXPECT_EQ(message.caption, L"Procedure Test V1.0.0");
-            EXPECT_EQ(message.style, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+            EXPECT_EQ(message.kind, MessageKind::Stop);
+            EXPECT_EQ(message.tone, MessageTone::Warning);
         }
         EXPECT_EQ(shown, item.shownLines);
         EXPECT_EQ(ui.busyChanges, (std::vector<bool>{true, false}));
@@ -127,13 +135,13 @@ TEST_F(ProcedureTest, InstallStopsWithTheLineOfItsMessage) {
 }
 
 // A signed package: the install checks every file before it writes anything, and each
-// copy again after copying. The front end's wait after the first copy stands for
+// copy again after copying. The front end's pacing after the first copy stands for
 // whatever may change a source file in between.
 class ChangingUi : public RecordingUi {
 public:
     std::function<void()> onFirstWait;
-    void Wait(std::uint32_t milliseconds) override {
-        RecordingUi::Wait(milliseconds);
+    void PaceDisplay(std::uint32_t milliseconds) override {
+        RecordingUi::PaceDisplay(milliseconds);
         if (onFirstWait) std::exchange(onFirstWait, nullptr)();
     }
 };
@@ -171,6 +179,8 @@ TEST_F(ProcedureTest, SignedInstallChecksFilesBeforeAndCopiesAfter) {
         text.insert(text.find(L"[End]"), L"[Application files]\na.txt\nb.txt\n");
         InstallInputs inputs;
         ASSERT_TRUE(inputs.description.LoadText(text));
+        inputs.language = NumberedLines();
+        inputs.folders = ReadShellFolders();
         inputs.system = SupportedComputer();
         inputs.installFolder = folder_;
         inputs.package = package;
@@ -210,6 +220,7 @@ TEST_F(ProcedureTest, RemovalRefusesAnUnsafeFolder) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(folder)));
         UninstallInputs inputs;
         ASSERT_TRUE(inputs.description.LoadText(Description(folder_, L"REG_SZ")));
+        inputs.language = NumberedLines();
         inputs.fromTemp = true;
         inputs.installFolder = folder;
         RecordingUi ui;
@@ -221,8 +232,55 @@ TEST_F(ProcedureTest, RemovalRefusesAnUnsafeFolder) {
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].line, line::kNoInstallFolder);
         EXPECT_EQ(ui.messages[0].caption, L"line " + std::to_wstring(line::kUninstallCaption));
-        EXPECT_EQ(ui.waitedMs, 0u);
+        EXPECT_EQ(ui.messages[0].kind, MessageKind::Stop);
+        EXPECT_EQ(ui.pacedMs + ui.retryWaitedMs, 0u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The removal with an unknown desktop and Start menu folder skips their shortcuts
+// quietly, as the install does, and touches nothing at the root of the current drive
+// (where an empty folder would point). The rest of the removal runs as always: the
+// run-down of the bar is paced through the front end, and the end is a notice.
+TEST_F(ProcedureTest, RemovalSkipsShortcutsOfUnknownFolders) {
+    const std::wstring temp = test_support::Join(test_support::TempFolder(), L"procedure-temp");
+    test_support::RemoveFolderTree(temp);
+    ASSERT_TRUE(test_support::CreateFolderTree(temp));
+    ASSERT_TRUE(test_support::CreateFolderTree(folder_));
+    ASSERT_TRUE(test_support::WriteBytes(test_support::Join(folder_, L"App.exe"), "app"));
+    // Where "<empty folder>\Procedure App.lnk" would point: the root of the current
+    // drive, here the drive of the temporary folder.
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(temp.c_str()));
+    const std::wstring atRoot = L"\\Procedure App.lnk";
+    ASSERT_TRUE(test_support::WriteBytes(atRoot, "planted"));
+
+    std::wstring text = Description(folder_, L"REG_SZ");
+    text.insert(text.find(L"[End]"), L"[Application files]\nApp.exe:+Procedure App\n");
+    UninstallInputs inputs;
+    ASSERT_TRUE(inputs.description.LoadText(text));
+    inputs.language = NumberedLines();
+    inputs.folders.temp = temp;
+    inputs.fromTemp = true;
+    inputs.installFolder = folder_;
+    RecordingUi ui;
+    const ProcedureOutcome outcome = RunUninstall(std::move(inputs), ui);
+
+    EXPECT_EQ(outcome.endCode, EndCode::UninstallDone);
+    EXPECT_EQ(outcome.firstFailureLine, 0u);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].line, line::kRemoved);
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::Notice);
+    EXPECT_EQ(ui.pacedMs, 20u * 250u);
+    EXPECT_FALSE(test_support::FolderExists(folder_));
+    EXPECT_TRUE(test_support::FileExists(atRoot));
+    DeleteFileW(atRoot.c_str());
+    SetCurrentDirectoryW(previous);
+    test_support::RemoveFolderTree(temp);
 }
 
 }  // namespace

@@ -128,6 +128,24 @@ TEST_F(RegistryAccessTest, ReadsOnlyRegSzThatFitsTheBuffer) {
     EXPECT_EQ(registry_.ReadString(path_ + L"\\MissingKey", L"199"), L"");
 }
 
+// The read that creates nothing: the same value as ReadString where the key exists, and
+// empty text with no key made where it does not.
+TEST_F(RegistryAccessTest, ReadExistingStringCreatesNoKey) {
+    EXPECT_TRUE(registry_.WriteString(path_, L"Language", L"German"));
+    EXPECT_EQ(registry_.ReadExistingString(path_, L"Language"), L"German");
+    EXPECT_EQ(registry_.ReadExistingString(path_ + L"\\", L"Language"), L"German");
+    EXPECT_EQ(registry_.ReadExistingString(path_, L"Missing"), L"");
+    const std::wstring chars200(200, L'y');
+    EXPECT_TRUE(registry_.WriteString(path_, L"200", chars200));
+    EXPECT_EQ(registry_.ReadExistingString(path_, L"200"), L"");
+
+    for (const wchar_t* missing : {L"\\Missing", L"\\Missing\\Deeper"}) {
+        EXPECT_EQ(registry_.ReadExistingString(path_ + missing, L"Language"), L"");
+        EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, subKey_ + L"\\Missing"));
+    }
+    EXPECT_EQ(registry_.ReadExistingString(L"HKCU\\Software", L"Language"), L"");
+}
+
 TEST_F(RegistryAccessTest, PathsNamingNoKeyFailAndTouchNothing) {
     ASSERT_TRUE(registry_.WriteString(path_, L"Value", L"kept"));
     const std::wstring tail = subKey_ + L"\\Made";

@@ -10,6 +10,7 @@
 #include "system/process_arguments.h"
 #include "system/silent_options.h"
 #include "common/log_file.h"
+#include "uninstall/uninstall_rules.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ TEST(SilentCommandLine, SecondPhaseFolderSurvivesTheSplit) {
             if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
         }
         const std::wstring commandLine =
-            kProgram + SilentSecondPhaseParameters(folder, L"C:\\My Logs\\remove log.txt");
+            kProgram + SecondPhaseParameters(
+                           folder, SilentSecondPhaseArguments(L"C:\\My Logs\\remove log.txt"));
         const std::vector<std::wstring> arguments = SplitCommandLine(commandLine);
         ASSERT_TRUE(IsSilentCommandLine(arguments)) << commandLine.c_str();
         const SilentOptions options = ReadSilentOptions(arguments);

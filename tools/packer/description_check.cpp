@@ -497,7 +497,20 @@ private:
                  more; more = application ? description_.GetNextApplicationFile(path, shortcut)
                                           : description_.GetNextDataFile(path, shortcut)) {
                 ++delivered;
-                if (application) entries.insert(ReadInstallEntry(path, shortcut, true).path);
+                const InstallEntry entry = ReadInstallEntry(path, shortcut, application);
+                if (application) entries.insert(entry.path);
+                // A file is copied to the top of its folder under its last name; the
+                // uninstall would look for it below its folder part and leave it behind.
+                // A "-" entry is only removed, where it is listed; a folder entry keeps
+                // its path.
+                if (application && !entry.removalOnly && !entry.isFolder &&
+                    entry.path.find_first_of(L"\\/") != std::wstring::npos) {
+                    Add(ItemLine(key, delivered - 1), Severity::Error,
+                        Quote(entry.path) +
+                            " names a file below a folder: the setup copies it to the top of the "
+                            "installation folder, and the uninstall then leaves it behind; list "
+                            "its folder (\"Folder\\\") instead");
+                }
             }
             ReportCutList(key, delivered, "this line (blank, or nothing before its \":\")");
         }

@@ -2,7 +2,7 @@
 
 #include "common/registry_string.h"
 #include "common/win_handles.h"
-#include "description/setup_description.h"
+#include "system/shell_folder_query.h"
 
 namespace {
 
@@ -26,27 +26,21 @@ std::wstring QueryFolderValue(HKEY root, const wchar_t* keyPath, const wchar_t* 
     return folder;
 }
 
-}  // namespace
-
-std::wstring SetupDescription::GetProgramFilesFolder() const {
-    return QueryFolderValue(HKEY_LOCAL_MACHINE, kCurrentVersionKey, L"ProgramFilesDir");
-}
-
-std::wstring SetupDescription::GetTempFolder() const {
+std::wstring QueryTempFolder() {
     wchar_t buffer[kFolderBufferLength] = {};
     const DWORD length = GetTempPathW(kFolderBufferLength, buffer);
     if (length == 0 || length >= kFolderBufferLength) return std::wstring();
     return std::wstring(buffer);
 }
 
-std::wstring SetupDescription::GetDesktopFolder() const {
-    return QueryFolderValue(HKEY_CURRENT_USER, kShellFoldersKey, L"Desktop");
-}
+}  // namespace
 
-std::wstring SetupDescription::GetDocumentsFolder() const {
-    return QueryFolderValue(HKEY_CURRENT_USER, kShellFoldersKey, L"Personal");
-}
-
-std::wstring SetupDescription::GetStartMenuFolder() const {
-    return QueryFolderValue(HKEY_CURRENT_USER, kShellFoldersKey, L"Programs");
+ShellFolders ReadShellFolders() {
+    ShellFolders folders;
+    folders.programFiles = QueryFolderValue(HKEY_LOCAL_MACHINE, kCurrentVersionKey, L"ProgramFilesDir");
+    folders.temp = QueryTempFolder();
+    folders.desktop = QueryFolderValue(HKEY_CURRENT_USER, kShellFoldersKey, L"Desktop");
+    folders.documents = QueryFolderValue(HKEY_CURRENT_USER, kShellFoldersKey, L"Personal");
+    folders.startMenu = QueryFolderValue(HKEY_CURRENT_USER, kShellFoldersKey, L"Programs");
+    return folders;
 }

@@ -1,7 +1,7 @@
-#include "install/file_operations.h"
+#include "files/file_operations.h"
 
 #include "common/win_handles.h"
-#include "install/file_operations_paths.h"
+#include "files/file_operations_paths.h"
 
 namespace {
 
