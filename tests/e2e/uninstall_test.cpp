@@ -297,6 +297,8 @@ TEST_F(UninstallTest, WinesProgramsAndFeaturesListsAndRemovesTheExample) {
     EXPECT_FALSE(FolderExists(programGroup_));
     EXPECT_FALSE(FileExists(desktopShortcut_));
     EXPECT_TRUE(FileExists(Join(dataFolder_, kDataFile)));
+}
+
 // The second phase's waits (the removal's retries, the run-down of the bar) handle the
 // dialog's messages: a language change and a Close posted then are dropped, so the
 // dialog neither ends early nor writes the remembered language again after the removal
