@@ -2,7 +2,7 @@
 # Signs a copy of the example package's Setup.exe with a throw-away code-signing
 # certificate (made here with openssl), checks the signature with osslsigncode, and
 # installs the example end to end with the signed copy under Wine. No network: no
-# time-stamp server.
+# time-stamp server. Then the same for the example bundle, signed as a whole.
 #   tools/check-signed-install.sh WINDOWS_BUILD_DIR
 # Runs in the Wine session of tools/run-tests.sh (SETUP_WINEPREFIX), or starts one.
 set -euo pipefail
@@ -59,3 +59,31 @@ fi
 SETUP_E2E_PACKAGE_DIR="$(windows_path "$work/signed-package")" \
   "$root/tools/wine-run.sh" "$install_test" \
   --gtest_filter=InstallTest.InstallsTheExampleApplicationAndStartsIt | tr -d '\r'
+
+# The bundle, signed as a whole: the signature covers the archive (a changed byte of the
+# payload fails it), and the signed bundle reads its archive and installs.
+bundle="$build/example-bundle.exe"
+bundle_test="$build/tests/e2e/e2e_bundle_test.exe"
+if [ -f "$bundle" ] && [ -f "$bundle_test" ]; then
+  "$root/tools/sign.sh" --key "$work/key.pem" --cert "$work/cert.pem" "$bundle" "$work/bundle.exe"
+  osslsigncode verify -in "$work/bundle.exe" -CAfile "$work/cert.pem" >"$work/verify.log" 2>&1 ||
+    { cat "$work/verify.log" >&2; echo "the signed bundle does not verify" >&2; exit 1; }
+  eifpack="$(dirname "$build")/native/tools/packer/eifpack"
+  if [ -x "$eifpack" ]; then
+    "$eifpack" bundle --list "$work/bundle.exe" | grep -q ', signed$' ||
+      { echo "eifpack does not read the signed bundle" >&2; exit 1; }
+  fi
+  payload_byte=$(( $(stat -c %s "$bundle") - 4096 ))
+  old=$(dd if="$work/bundle.exe" bs=1 skip="$payload_byte" count=1 status=none | od -An -tu1 | tr -d ' ')
+  cp "$work/bundle.exe" "$work/bundle-altered.exe"
+  # shellcheck disable=SC2059
+  printf "$(printf '\\%03o' $(( (old + 1) % 256 )))" |
+    dd of="$work/bundle-altered.exe" bs=1 seek="$payload_byte" conv=notrunc status=none
+  if osslsigncode verify -in "$work/bundle-altered.exe" -CAfile "$work/cert.pem" >/dev/null 2>&1; then
+    echo "a signed bundle with a changed payload byte still verifies" >&2; exit 1
+  fi
+  echo "signed bundle verified; a changed payload byte fails the signature"
+  SETUP_E2E_BUNDLE="Z:$(printf '%s' "$work/bundle.exe" | tr / '\\')" \
+    "$root/tools/wine-run.sh" "$bundle_test" \
+    --gtest_filter=BundleTest.UnattendedInstallAndUninstallFromTheOneFile | tr -d '\r'
+fi

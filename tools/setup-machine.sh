@@ -8,10 +8,11 @@ need_root() { if [ "$(id -u)" -ne 0 ]; then echo "run as root (or through sudo)"
 packages=(
   cmake make g++ clang llvm git pkg-config
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
-  libcrypto++-dev googletest libgtest-dev libgmock-dev libcli11-dev
+  libcrypto++-dev liblzma-dev googletest libgtest-dev libgmock-dev libcli11-dev
   wine wine32 xvfb xauth x11-utils imagemagick
   dpkg-dev openssl osslsigncode
   python3-jsonschema python3-yaml
+  nsis gcab zstd  # the bundle's benchmarks (tools/bench-bundle.sh)
 )
 
 missing=()
@@ -62,3 +63,5 @@ fi
 
 # Crypto++ for the Windows program, built from Debian's source package.
 "$(dirname "$0")/build-cryptopp-mingw.sh"
+# liblzma for the bundle's archive in the Windows program, from Debian's source package.
+"$(dirname "$0")/build-xz-mingw.sh"

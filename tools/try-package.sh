@@ -2,7 +2,8 @@
 # Try-run of a setup package: installs it in a fresh Wine prefix on a private Xvfb as a
 # person would, runs the uninstall command that the install registered, and reports
 # what the install added and what the uninstall left behind besides the data files.
-#   tools/try-package.sh PACKAGE_DIR [OUTPUT_DIR]
+#   tools/try-package.sh PACKAGE_DIR|BUNDLE.exe [OUTPUT_DIR]
+# A bundle (eifpack bundle) is tried alone in an empty folder, as a download is run.
 # OUTPUT_DIR (default build/try-run/<package name>) receives report.txt and dialog.png.
 # Exit 0 only when the uninstall leaves nothing but the data files; 1 otherwise (also
 # when the install or the uninstall does not finish); 2 for a wrong command line.
@@ -13,12 +14,14 @@
 set -euo pipefail
 # shellcheck source=tools/lib.sh
 source "$(dirname "$0")/lib.sh"
-if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -d "$1" ]; then
-  echo "usage: tools/try-package.sh PACKAGE_DIR [OUTPUT_DIR]" >&2
+if [ $# -lt 1 ] || [ $# -gt 2 ] || { [ ! -d "$1" ] && [ ! -f "$1" ]; }; then
+  echo "usage: tools/try-package.sh PACKAGE_DIR|BUNDLE.exe [OUTPUT_DIR]" >&2
   exit 2
 fi
-package=$(cd "$1" && pwd)
-out="${2:-$build/try-run/$(basename "$package")}"
+bundle=""
+if [ -f "$1" ]; then bundle=$(realpath "$1"); package=$bundle; else package=$(cd "$1" && pwd); fi
+tried=$package
+out="${2:-$build/try-run/$(basename "$package" .exe)}"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 driver="${SETUP_TRY_DRIVER:-$build/windows/tools/try-run/try_driver.exe}"
@@ -35,6 +38,16 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The package's own names tell the data files apart: a bundle's are read from its archive.
+names="$package"
+if [ -n "$bundle" ]; then
+  [ -x "$eifpack" ] || (configure_native && cmake --build "$build/native" --target eifpack >/dev/null)
+  "$eifpack" bundle --extract "$bundle" "$work/bundle-files" >/dev/null
+  names="$work/bundle-files"
+  mkdir "$work/bundle"
+  cp "$bundle" "$work/bundle/Setup.exe"
+  package="$work/bundle"
+fi
 
 prefix=$("$root/tools/wine-prefix.sh" "$work/prefix")
 wine_environment "$prefix"
@@ -87,7 +100,7 @@ show_files() { LC_ALL=C sort -t"$(printf '\t')" -k2,2 | awk -F'\t' '{ print "  "
 
 report="$out/report.txt"
 exec > >(tee "$report") 2>&1
-echo "Try-run of $package"
+echo "Try-run of $tried"
 echo "(a fresh Wine prefix; Wine reports Windows 6.1)"
 
 # Windows has the key of the uninstall entries from the start; a fresh prefix does not.
@@ -142,7 +155,7 @@ snapshot removed
 # Data files stay by design: files under the user's Documents folder whose names are
 # files of the package, and the folders that hold them.
 left_files=$(added before.files removed.files)
-data=$(printf '%s\n' "$left_files" | awk -F'\t' -v pkg="$package" '
+data=$(printf '%s\n' "$left_files" | awk -F'\t' -v pkg="$names" '
   $2 ~ /^C:\\users\\[^\\]+\\Documents\\/ {
     n = split($2, parts, "\\"); name = parts[n]
     if ($1 == "D") { print; next }

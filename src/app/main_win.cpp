@@ -6,6 +6,7 @@
 #include "app/setup_app.h"
 #include "app/silent_run.h"
 #include "app/start_up.h"
+#include "bundle/bundle_run.h"
 #include "procedure/exit_codes.h"
 
 namespace {
@@ -29,8 +30,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
         // The command line and the program folder, read once for either front end.
         StartUp start = ReadStartUp();
-        // Here a step that runs a package from elsewhere may put its folder into
-        // start.programFolder: both front ends load everything from that folder alone.
+        // A bundle runs from its extracted package, removed again when the run ends; a
+        // damaged one leaves no folder, and both modes end with the description message.
+        BundleFolder bundle;
+        if (bundle.Open() != BundleStart::NotABundle) start.programFolder = bundle.Path();
 
         // -silent as an argument of its own: no window at all, the options read from the
         // split arguments. Otherwise the dialog reads the command line as it always did.

@@ -27,11 +27,6 @@ std::wstring GetProgramFolder();
 // least of all at the root of the current drive, where anyone may have put files.
 std::wstring ProgramFolderOfModulePath(const std::wstring& path, bool truncated);
 
-// Windows: makes the program's folder the current folder, so that the relative paths of
-// the description (application and data files, the reader's installer) resolve there
-// however the program was started (a command prompt elsewhere, a shortcut, a deployment
-// tool). False when the folder cannot be determined or entered.
-bool EnterProgramFolder();
 
 // "C:\Folder\Setup.exe" -> "Setup": the file name without its extension (a name without
 // one stays whole). Slashes count as separators as well as backslashes.

@@ -18,8 +18,3 @@ std::wstring GetProgramFolder() {
     const std::wstring path = GetProgramPath(CutProgramPath::IsNoPath);
     return ProgramFolderOfModulePath(path, false);
 }
-
-bool EnterProgramFolder() {
-    const std::wstring folder = GetProgramFolder();
-    return !folder.empty() && SetCurrentDirectoryW(folder.c_str()) != FALSE;
-}

@@ -145,10 +145,6 @@ std::wstring SetupDescription::GetApplicationVersionShort() const {
 std::wstring SetupDescription::GetApplicationVersionLong() const {
     return GetValue(kKeyApplicationVersionLong, 0);
 }
-std::wstring SetupDescription::GetScreenshotPath() const {
-    const std::wstring folder = GetProgramFolder();
-    return folder.empty() ? std::wstring() : folder + GetScreenshotFilename();
-}
 std::wstring SetupDescription::GetScreenshotFilename() const {
     return GetValue(kKeyApplicationScreenshot, 0);
 }

@@ -62,7 +62,6 @@ public:
     std::wstring GetApplicationTitle() const;
     std::wstring GetApplicationVersionShort() const;
     std::wstring GetApplicationVersionLong() const;
-    std::wstring GetScreenshotPath() const;
     std::wstring GetScreenshotFilename() const;
     std::wstring GetWebsiteHome() const;
     std::wstring GetEmail() const;

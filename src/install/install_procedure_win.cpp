@@ -123,7 +123,10 @@ void InstallProcedure::Finish() {
     const std::wstring application = in_.description.GetApplicationFilename();
     if (application.empty()) return;
     const std::wstring program = JoinInstallPath(in_.installFolder, application);
-    ShellExecuteW(nullptr, L"open", program.c_str(), L"", nullptr, SW_SHOW);  // outcome ignored
+    // In its installation folder, as its shortcuts start it: the setup's current folder
+    // may be a bundle's extracted package, which goes when the setup ends.
+    ShellExecuteW(nullptr, L"open", program.c_str(), L"", in_.installFolder.c_str(),
+                  SW_SHOW);  // outcome ignored
 }
 
 MessageAnswer InstallProcedure::Show(MessageKind kind, MessageTone tone, std::size_t line) {

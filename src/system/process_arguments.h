@@ -8,9 +8,6 @@
 // empty list when the system cannot split it.
 std::vector<std::wstring> SplitCommandLine(const std::wstring& commandLine);
 
-// SplitCommandLine(GetCommandLineW()).
-std::vector<std::wstring> GetProcessArguments();
-
 // A path made absolute against the current folder (GetFullPathNameW); empty when the
 // system cannot.
 std::wstring GetFullPath(const std::wstring& path);

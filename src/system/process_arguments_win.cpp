@@ -26,10 +26,6 @@ std::vector<std::wstring> SplitCommandLine(const std::wstring& commandLine) {
     return arguments;
 }
 
-std::vector<std::wstring> GetProcessArguments() {
-    return SplitCommandLine(GetCommandLineW());
-}
-
 std::wstring GetFullPath(const std::wstring& path) {
     if (path.empty()) return path;
     const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);

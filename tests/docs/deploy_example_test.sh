@@ -19,3 +19,5 @@ if [ ! -s "$shown" ]; then
 fi
 diff -u "$manifest" "$shown"
 "$root/tools/winget/check-winget-manifest" "$root"/docs/deploy/*.yaml
+# The folder form, a zip archive with Setup.exe inside.
+"$root/tools/winget/check-winget-manifest" "$root"/docs/deploy/zip/*.yaml

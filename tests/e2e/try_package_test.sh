@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The try-run (tools/try-package.sh) on the example package, which uninstalls cleanly,
 # and on a copy whose description forgets to remove the remembered language, which the
-# try-run must report with a failing exit code.
-#   try_package_test.sh PACKAGE_DIR EIFPACK PUBLIC_KEY
+# try-run must report with a failing exit code; and on the example as one bundle file.
+#   try_package_test.sh PACKAGE_DIR EIFPACK PUBLIC_KEY BUNDLE
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-package=$1 eifpack=$2 public_key=$3
+package=$1 eifpack=$2 public_key=$3 bundle=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/try-package-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -50,5 +50,14 @@ sed -n '/^== What the uninstall left behind/,$p' "$work/forgetful.log" |
   grep -q "HKEY_CURRENT_USER\\\\Software\\\\Varore's Projects  \"Example Viewer Language\"=\"English\"" ||
   fail "the forgetful package: the remembered language not named among the leftovers"
 
-if [ "$failures" = 0 ]; then echo "2 passed, 0 failed"; else echo "$((2 - (failures > 0 ? 1 : 0))) passed, 1 failed"; fi
+# The bundle alone: it installs and uninstalls as cleanly as the folder it was made of.
+status=0
+"$root/tools/try-package.sh" "$bundle" "$work/bundle-report" >"$work/bundle.log" 2>&1 || status=$?
+cat "$work/bundle.log"
+[ "$status" = 0 ] || fail "the bundle: exit $status, expected 0"
+grep -q '^RESULT: clean' "$work/bundle.log" || fail "the bundle: no clean result"
+grep -q 'C:\\Program Files\\Example Viewer\\Setup.sig' "$work/bundle.log" ||
+  fail "the bundle: the package's files not installed"
+
+if [ "$failures" = 0 ]; then echo "3 passed, 0 failed"; else echo "some cases failed ($failures)"; fi
 [ "$failures" = 0 ]

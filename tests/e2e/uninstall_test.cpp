@@ -384,6 +384,30 @@ TEST_F(UninstallTest, SignedPackageUninstallsCompletely) {
         EXPECT_FALSE(FileExists(TempPath(name))) << Narrow(name);
 }
 
+// The one file a user downloaded: installed through its dialog, removed through the
+// dialogs of the installed copy, which is the plain Setup.exe of the package.
+TEST_F(UninstallTest, BundleInstallsAndUninstallsThroughTheDialogs) {
+    PackageCopy package(L"uninstall-bundle");
+    std::string bundle;
+    ASSERT_TRUE(ReadBytes(BundlePath(), bundle));
+    ASSERT_TRUE(LeaveBundleOnly(package, bundle));
+    ASSERT_NO_FATAL_FAILURE(Install(package));
+    std::string installed, plain;
+    ASSERT_TRUE(ReadBytes(Installed(L"Setup.exe"), installed) &&
+                ReadBytes(Join(PackageFolder(), L"Setup.exe"), plain));
+    EXPECT_TRUE(installed == plain) << "the installed Setup.exe is not the package's plain one";
+    EXPECT_TRUE(ExtractedBundleFolders().empty());
+
+    Process firstPhase;
+    Process secondPhase;
+    HWND dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartUninstall(firstPhase, secondPhase, dialog));
+    ASSERT_NO_FATAL_FAILURE(ExpectRemovalFinished(secondPhase, dialog));
+    EXPECT_FALSE(FolderExists(installFolder_));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
+    EXPECT_EQ(FolderNames(package.Folder()), std::vector<std::wstring>{L"Setup.exe"});
+}
+
 TEST_F(UninstallTest, RunningApplicationAbortLeavesEverythingInPlace) {
     PackageCopy package(L"uninstall-running");
     ASSERT_NO_FATAL_FAILURE(Install(package));

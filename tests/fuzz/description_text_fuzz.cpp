@@ -96,7 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     description.GetApplicationTitle();
     description.GetApplicationVersionShort();
     description.GetApplicationVersionLong();
-    description.GetScreenshotPath();
     description.GetScreenshotFilename();
     description.GetWebsiteHome();
     description.GetEmail();

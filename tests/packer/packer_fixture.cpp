@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "../support/bundle/minimal_pe.h"
 #include "eifpack_cli.h"
 
 EifpackRun RunTool(const std::vector<std::string>& args) {
@@ -65,7 +66,9 @@ bool AssemblePackage(const std::string& folder, const std::string& description) 
     }
     fs::copy(ExampleFile("Samples"), folder + "/Samples", fs::copy_options::recursive, error);
     if (error) return false;
-    WriteText(folder + "/Setup.exe", "MZ stand-in");
+    // The smallest program that a bundle can be made of.
+    const std::vector<unsigned char> program = minimal_pe::Program();
+    WriteText(folder + "/Setup.exe", std::string(program.begin(), program.end()));
     WriteText(folder + "/ExampleViewer.exe", "MZ stand-in");
     const std::string text = folder + "/../description.txt";
     WriteText(text, description);

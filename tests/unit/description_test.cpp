@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "../support/placeholder_rules.h"
-#include "common/program_path.h"
 #include "common/text.h"
 #include "description/ansi_text.h"
 
@@ -380,13 +379,11 @@ TEST(SetupDescription, AccessorsReadTheirKeys) {
         {&SetupDescription::GetLanguageRegKey, L"Example Language"},
     };
     for (const auto& c : cases) EXPECT_EQ((description.*c.first)(), c.second);
-    EXPECT_EQ(description.GetScreenshotPath(), GetProgramFolder() + L"shot.bmp");
 
     description.SetInstallFolder(L"D:\\Chosen");
     EXPECT_EQ(description.GetInstallFolder(), L"D:\\Chosen");
     description.SetInstallFolder(L"");
     EXPECT_EQ(description.GetInstallFolder(), L"C:\\Program Files\\Example Viewer");
-    EXPECT_EQ(WithText(L"[Application title]x").GetScreenshotPath(), GetProgramFolder());
 }
 
 TEST(SetupDescription, UninstallRegistrySettingsSplitAtColonAndEquals) {

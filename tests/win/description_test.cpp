@@ -131,7 +131,7 @@ TEST(DescriptionWin, LoadReadsSetupEifFromTheProgramFolder) {
     EXPECT_EQ(description.GetInstallFolder(), folders.programFiles + L"\\Example Viewer");
     EXPECT_EQ(description.GetValue(L"Folders", 0),
               folders.temp + L"|" + folders.desktop + L"|" + folders.startMenu);
-    EXPECT_EQ(description.GetScreenshotPath(), GetProgramFolder() + L"screenshot.bmp");
+    EXPECT_EQ(description.GetScreenshotFilename(), L"screenshot.bmp");
 
     std::wstring entry, shortcut;
     ASSERT_TRUE(description.GetFirstApplicationFile(entry, shortcut));

@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "bundle_writer.h"
 #include "common/text.h"
 #include "description/ansi_text.h"
 #include "description/description_file.h"
+#include "description/setup_description.h"
 #include "description_check.h"
 #include "description_source.h"
 #include "eif_pack.h"
@@ -229,6 +233,19 @@ int Unpack(const Console& console, const UnpackArgs& a, const std::string& examp
     return kExitFine;
 }
 
+// The findings of a whole package folder, whose Setup.eif decrypted into `plaintext`.
+int ReportPackage(const Console& console, const std::string& folder, const std::string& plaintext) {
+    const std::vector<FileFinding> found = CheckPackage(folder, AnsiToWide(plaintext));
+    int errors = 0;
+    for (const FileFinding& f : found) {
+        console.out << FormatFinding(f.file, f.finding) << "\n";
+        errors += f.finding.severity == Severity::Error;
+    }
+    console.out << folder << ": " << errors << " error(s), " << found.size() - errors
+                << " warning(s)\n";
+    return errors > 0 ? kExitFindings : kExitFine;
+}
+
 struct CheckArgs {
     std::string file, package, privateKey;
 };
@@ -259,16 +276,7 @@ int Check(const Console& console, const CheckArgs& a, const std::string& example
     if (!Decrypt(bytes, keyHex, keyPath, plaintext, error)) return console.Fail(eif + ": " + error);
     console.out << eif << ": decrypted with the private key " << keyPath << "\n";
     if (a.package.empty()) return Report(console, eif, CheckDescriptionText(AnsiToWide(plaintext)));
-
-    const std::vector<FileFinding> found = CheckPackage(a.package, AnsiToWide(plaintext));
-    int errors = 0;
-    for (const FileFinding& f : found) {
-        console.out << FormatFinding(f.file, f.finding) << "\n";
-        errors += f.finding.severity == Severity::Error;
-    }
-    console.out << a.package << ": " << errors << " error(s), " << found.size() - errors
-                << " warning(s)\n";
-    return errors > 0 ? kExitFindings : kExitFine;
+    return ReportPackage(console, a.package, plaintext);
 }
 
 struct PackageKeygenArgs {
@@ -331,6 +339,106 @@ int SignPackage(const Console& console, const SignPackageArgs& a, const std::str
     return kExitFine;
 }
 
+struct BundleArgs {
+    std::string folder, output, privateKey, list;
+    std::vector<std::string> extract;
+    bool store = false;
+};
+
+// True when `path` (which may not exist yet) lies inside `folder`.
+bool LiesInside(const std::string& path, const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path inner = std::filesystem::weakly_canonical(path, error);
+    const std::filesystem::path outer = std::filesystem::weakly_canonical(folder, error);
+    if (error) return false;
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+        if (o->empty()) continue;  // the empty last part of a trailing separator
+        if (i == inner.end() || *i != *o) return false;
+    }
+    return true;
+}
+
+int InspectBundle(const Console& console, const std::string& file, const std::string& extractTo) {
+    std::string bytes;
+    if (!ReadBytes(file, bytes)) return console.Fail("cannot read " + file);
+    const std::vector<unsigned char> bundle(bytes.begin(), bytes.end());
+    std::vector<BundleEntry> entries;
+    BundleLayout layout;
+    std::string error;
+    if (!ReadBundleFile(bundle, entries, layout, extractTo, error))
+        return console.Fail(file + ": " + error);
+    const BundleTrailer& t = layout.trailer;
+    console.out << file << ": bundle format " << t.version << ", program " << t.archiveOffset
+                << " bytes, archive " << t.archiveSize << " bytes ("
+                << (t.compression == BundleCompression::Xz ? "tar in xz" : "tar, stored") << ")"
+                << (layout.overlay.certificateSize ? ", signed" : ", not signed") << "\n";
+    if (!extractTo.empty()) {
+        console.out << "extracted " << entries.size() << " entries into " << extractTo << "\n";
+        return kExitFine;
+    }
+    for (const BundleEntry& entry : entries) {
+        if (entry.folder) {
+            console.out << "  " << entry.name << "/\n";
+        } else {
+            console.out << "  " << entry.name << "  " << entry.size << "\n";
+        }
+    }
+    return kExitFine;
+}
+
+int Bundle(const Console& console, const BundleArgs& a, const std::string& exampleDir) {
+    const int forms = !a.folder.empty() + !a.list.empty() + !a.extract.empty();
+    if (forms != 1 || a.folder.empty() != a.output.empty())
+        return console.Usage("bundle takes PACKAGE_DIR -o FILE, --list FILE or --extract FILE DIR");
+    if (!a.list.empty()) return InspectBundle(console, a.list, "");
+    if (!a.extract.empty()) return InspectBundle(console, a.extract[0], a.extract[1]);
+    if (LiesInside(a.output, a.folder))
+        return console.Usage("the output " + a.output + " lies inside the package folder; nothing written");
+
+    // The folder as check --package sees it; any error and nothing is written.
+    const std::string eif = a.folder + "/Setup.eif";
+    std::string bytes, keyPath, keyHex, plaintext, error;
+    if (!ReadBytes(eif, bytes)) return console.Fail("cannot read " + eif + "; nothing written");
+    if (!IsPackedFile(bytes)) return console.Fail(eif + " is not a packed Setup.eif; nothing written");
+    if (!LoadKey(console, a.privateKey, exampleDir, KeyKind::Private, keyPath, keyHex))
+        return kExitFindings;
+    if (!Decrypt(bytes, keyHex, keyPath, plaintext, error)) return console.Fail(eif + ": " + error);
+    if (ReportPackage(console, a.folder, plaintext) != kExitFine)
+        return console.Fail(a.folder + " has errors; nothing written");
+
+    SetupDescription description;
+    description.LoadText(AnsiToWide(plaintext));
+    std::string programName = WideToUtf8(description.GetSetupFilename());
+    if (programName.empty()) programName = "Setup.exe";
+    const std::string programPath = a.folder + "/" + programName;
+    std::string program;
+    if (!ReadBytes(programPath, program)) return console.Fail("cannot read " + programPath);
+    std::vector<unsigned char> stub, tar, archive;
+    if (!BundleStub(std::vector<unsigned char>(program.begin(), program.end()), stub, error))
+        return console.Fail(programPath + ": " + error + "; nothing written");
+    if (!MakePackageArchive(a.folder, tar, error)) return console.Fail(error + "; nothing written");
+    if (a.store) {
+        archive = std::move(tar);
+    } else if (!CompressXz(tar, archive, error)) {
+        return console.Fail(error + "; nothing written");
+    }
+    const std::vector<unsigned char> bundle = AssembleBundle(
+        stub, archive, a.store ? BundleCompression::Stored : BundleCompression::Xz);
+
+    // Written beside the output and renamed over it: a failed write leaves nothing.
+    const std::string part = a.output + ".part";
+    if (!WriteFile(part, std::string(bundle.begin(), bundle.end()), 0755, true) ||
+        std::rename(part.c_str(), a.output.c_str()) != 0) {
+        std::remove(part.c_str());
+        return console.Fail("cannot write " + a.output);
+    }
+    console.out << "bundled " << a.folder << " into " << a.output << ": program " << stub.size()
+                << " bytes, archive " << archive.size() << " bytes ("
+                << (a.store ? "stored" : "xz") << ", " << tar.size() << " bytes as tar)\n";
+    return kExitFine;
+}
+
 struct LanguageArgs {
     std::string file, reference;
 };
@@ -359,7 +467,8 @@ int RunEifpack(const std::vector<std::string>& args, const EifpackSettings& sett
                std::ostream& out, std::ostream& err) {
     const Console console{out, err};
     CLI::App app{
-        "Makes key pairs, packs and checks Setup.eif, checks language files and signs packages.",
+        "Makes key pairs, packs and checks Setup.eif, checks language files, signs packages and "
+        "bundles them into one file.",
         "eifpack"};
     app.set_version_flag("--version", "eifpack " + settings.version);
     app.require_subcommand(1);
@@ -442,8 +551,26 @@ int RunEifpack(const std::vector<std::string>& args, const EifpackSettings& sett
                                    "private key file for Setup.eif (default: the repository's "
                                    "example key, named when used)");
 
+    BundleArgs bundle;
+    CLI::App* bundleCommand = app.add_subcommand(
+        "bundle",
+        "Make one file to ship: a copy of the folder's Setup.exe that carries the whole checked "
+        "package as a compressed archive (sign it afterwards with tools/sign.sh); or list or "
+        "extract a bundle.");
+    bundleCommand->add_option("PACKAGE_DIR", bundle.folder, "the package folder (checked first)");
+    bundleCommand->add_option("-o,--output", bundle.output, "the bundle to write");
+    bundleCommand->add_flag("--store", bundle.store, "store the archive uncompressed");
+    bundleCommand->add_option("--private-key", bundle.privateKey,
+                              "private key file for Setup.eif (default: the repository's example "
+                              "key, named when used)");
+    bundleCommand->add_option("--list", bundle.list, "list the files of a bundle");
+    bundleCommand->add_option("--extract", bundle.extract, "extract a bundle into a new folder")
+        ->expected(2)
+        ->type_name("FILE DIR");
+
     for (CLI::App* command : {keygenCommand, packCommand, unpackCommand, checkCommand,
-                              languageCommand, packageKeygenCommand, signPackageCommand})
+                              languageCommand, packageKeygenCommand, signPackageCommand,
+                              bundleCommand})
         command->footer(kExitCodes);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -463,7 +590,7 @@ int RunEifpack(const std::vector<std::string>& args, const EifpackSettings& sett
             if (!known) {
                 return console.Usage("unknown command \"" + args[0] +
                                      "\"; the commands are keygen, pack, unpack, check, "
-                                     "check-language, package-keygen and sign-package");
+                                     "check-language, package-keygen, sign-package and bundle");
             }
         }
         return console.Usage(e.what());
@@ -476,5 +603,6 @@ int RunEifpack(const std::vector<std::string>& args, const EifpackSettings& sett
     if (packageKeygenCommand->parsed()) return PackageKeyGen(console, packageKeygen);
     if (signPackageCommand->parsed())
         return SignPackage(console, signPackage, settings.exampleKeysDir);
+    if (bundleCommand->parsed()) return Bundle(console, bundle, settings.exampleKeysDir);
     return CheckLanguage(console, language);
 }

@@ -14,6 +14,26 @@ std::wstring PackageFolder() {
     return SETUP_E2E_PACKAGE_DIR;
 }
 
+std::wstring BundlePath() {
+    wchar_t value[MAX_PATH + 1] = {};
+    const DWORD length = GetEnvironmentVariableW(L"SETUP_E2E_BUNDLE", value, MAX_PATH + 1);
+    if (length > 0 && length <= MAX_PATH) return value;
+    return SETUP_E2E_BUNDLE;
+}
+
+bool LeaveBundleOnly(const PackageCopy& copy, const std::string& bundle) {
+    return RemoveFolderTree(copy.Folder()) && CreateFolderTree(copy.Folder()) &&
+           WriteBytes(copy.SetupPath(), bundle);
+}
+
+std::vector<std::wstring> ExtractedBundleFolders() {
+    std::vector<std::wstring> found;
+    for (const std::wstring& name : FolderNames(TempFolder())) {
+        if (name.rfind(L"VaroreSetup-", 0) == 0) found.push_back(name);
+    }
+    return found;
+}
+
 PackageCopy::PackageCopy(const std::wstring& name, const std::wstring& folder)
     : folder_(folder.empty() ? TempFolder() + L"setup-e2e\\" + name : folder) {
     RemoveFolderTree(folder_);

@@ -183,6 +183,17 @@ private:
 bool RunAndRead(const std::wstring& commandLine, std::string& output, DWORD& exitCode,
                 DWORD timeoutMs = kWaitMs);
 
+// ---- Bundles ----------------------------------------------------------------------
+
+// The example package as one file (eifpack bundle), a Windows path, from the compile
+// definition SETUP_E2E_BUNDLE; the environment variable SETUP_E2E_BUNDLE overrides it.
+std::wstring BundlePath();
+// Empties the copy's folder and puts `bundle` there as Setup.exe, alone: what a user
+// has who downloaded the one file.
+bool LeaveBundleOnly(const PackageCopy& copy, const std::string& bundle);
+// The folders that running bundles extract into (VaroreSetup-* in the temporary folder).
+std::vector<std::wstring> ExtractedBundleFolders();
+
 // ---- Windows ----------------------------------------------------------------------
 
 // Visible top-level windows of the dialog class #32770 that belong to the process.
