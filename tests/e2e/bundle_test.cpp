@@ -19,7 +19,6 @@ namespace {
 
 const wchar_t kShellFoldersKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-const wchar_t kViewerWindowClass[] = L"ExampleViewerWindow";
 // The first removal's copy and its second phase take their time.
 constexpr DWORD kRunWaitMs = 60000;
 
