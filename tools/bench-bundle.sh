@@ -12,20 +12,19 @@
 #    compressed.
 # Needs the native and Windows builds (tools/run-tests.sh) and Debian's nsis and gcab.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${SETUP_BUILD_DIR:-$root/build}")
+# shellcheck source=tools/lib.sh
+source "$(dirname "$0")/lib.sh"
 runs="${1:-5}"
 part="${2:-all}"
 want() { [ "$part" = all ] || [ "$part" = "$1" ]; }
-eifpack="$build/native/tools/packer/eifpack"
 package="$build/windows/example-package"
 key="$root/keys/private-key.hex"
 for tool in makensis gcab zstd; do
   command -v "$tool" >/dev/null || { echo "bench-bundle.sh needs $tool (apt-get install nsis gcab zstd)" >&2; exit 1; }
 done
 cd "$root"
-nice -n 19 cmake --build "$build/native" -j2 --target eifpack bundle_bench >/dev/null
-nice -n 19 cmake --build "$build/windows" -j2 --target bench_driver bundle_bench example_bundle >/dev/null
+nice -n 19 cmake --build "$build/native" -j"$jobs" --target eifpack bundle_bench >/dev/null
+nice -n 19 cmake --build "$build/windows" -j"$jobs" --target bench_driver bundle_bench example_bundle >/dev/null
 
 work="$build/bench-bundle"
 mkdir -p "$work"
@@ -90,7 +89,6 @@ fi
 source "$root/tools/wine-session.sh"
 wine_session_start "$build/wineprefix-bench-bundle"
 run() { nice -n 19 "$root/tools/wine-run.sh" "$@" | tr -d '\r'; }
-windows_path() { winepath -w "$1" 2>/dev/null; }
 if want sizes; then
 echo "i686 under Wine:"
 run "$build/windows/bench/bundle_bench.exe" "$(windows_path "$work/text.exe")" "$runs"

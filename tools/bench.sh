@@ -9,22 +9,19 @@
 # with --target example_package).
 # Everything runs at the lowest priority, one program at a time.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${SETUP_BUILD_DIR:-$root/build}")
+# shellcheck source=tools/lib.sh disable=SC2119
+source "$(dirname "$0")/lib.sh"
 runs="${1:-10}"
 only="${2:-}"
 
-cd "$root"
 "$root/tools/build-cryptopp-mingw.sh"
-cmake --preset native -B "$build/native" >/dev/null
-nice -n 19 cmake --build "$build/native" -j2 --target decrypt_bench expansion_bench check_bench eifpack >/dev/null
-cmake --preset windows -B "$build/windows" -DSETUP_PACKER="$build/native/tools/packer/eifpack" >/dev/null
-nice -n 19 cmake --build "$build/windows" -j2 \
+configure_native
+nice -n 19 cmake --build "$build/native" -j"$jobs" --target decrypt_bench expansion_bench check_bench eifpack >/dev/null
+configure_windows
+nice -n 19 cmake --build "$build/windows" -j"$jobs" \
   --target decrypt_bench minimal_dialog bench_driver copy_floor peer_bench example_package \
   SetupUnrecorded SetupFaulty >/dev/null
 
-# shellcheck source=tools/wine-session.sh
-source "$root/tools/wine-session.sh"
 if [ "$only" = peers ]; then
   wine_session_start "$build/wineprefix"
   "$root/tools/bench-peers.sh" "$build" "$runs" "${@:3}"
@@ -45,7 +42,6 @@ nice -n 19 "$build/native/bench/check_bench" 30000 5
 
 wine_session_start "$build/wineprefix"
 run() { nice -n 19 "$root/tools/wine-run.sh" "$@" | tr -d '\r'; }
-windows_path() { winepath -w "$1" 2>/dev/null; }
 
 echo "== Setup.eif decryption, i686 under Wine"
 run "$build/windows/bench/decrypt_bench.exe" 64 10

@@ -8,7 +8,8 @@
 #                                             and compares with DIR/Setup.exe
 # Only the Setup target is built (no tests), at the lowest priority.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/lib.sh
+source "$(dirname "$0")/lib.sh"
 against=""
 if [ "${1:-}" = "--against" ]; then against="${2:?usage: check-reproducible.sh [--against DIR]}"; fi
 
@@ -30,7 +31,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/setup-reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 build_setup() {
   (cd "$root" && cmake --preset windows -B "$1" "${options[@]}" >/dev/null)
-  nice -n 19 cmake --build "$1" -j2 --target Setup >/dev/null
+  nice -n 19 cmake --build "$1" -j"$jobs" --target Setup >/dev/null
 }
 
 if [ -n "$against" ]; then

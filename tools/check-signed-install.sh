@@ -6,7 +6,8 @@
 #   tools/check-signed-install.sh WINDOWS_BUILD_DIR
 # Runs in the Wine session of tools/run-tests.sh (SETUP_WINEPREFIX), or starts one.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/lib.sh
+source "$(dirname "$0")/lib.sh"
 build="${1:?usage: check-signed-install.sh WINDOWS_BUILD_DIR}"
 package="$build/example-package"
 install_test="$build/tests/e2e/e2e_install_test.exe"
@@ -55,7 +56,7 @@ if [ -z "${SETUP_WINEPREFIX:-}" ]; then
   source "$root/tools/wine-session.sh"
   wine_session_start "$build/../wineprefix-signing"
 fi
-SETUP_E2E_PACKAGE_DIR="Z:$(printf '%s' "$work/signed-package" | tr / '\\')" \
+SETUP_E2E_PACKAGE_DIR="$(windows_path "$work/signed-package")" \
   "$root/tools/wine-run.sh" "$install_test" \
   --gtest_filter=InstallTest.InstallsTheExampleApplicationAndStartsIt | tr -d '\r'
 

@@ -9,8 +9,9 @@
 # inputs grow its corpus/<target>, seeded from tests/fuzz/corpus/<target>, and its
 # totals.txt adds up the executions of every run.
 set -uo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${SETUP_BUILD_DIR:-$root/build}/fuzz")
+# shellcheck source=tools/lib.sh
+source "$(dirname "$0")/lib.sh"
+build="$build/fuzz"
 state="${SETUP_FUZZ_STATE:-${XDG_CACHE_HOME:-$HOME/.cache}/varore-setup/fuzz}"
 seconds="${1:-60}"
 shift || true
@@ -21,7 +22,7 @@ targets=("$@")
 
 cd "$root" || exit 2
 cmake --preset fuzz -B "$build" >/dev/null || exit 2
-nice -n 19 cmake --build "$build" -j2 --target "${targets[@]}" >/dev/null || exit 2
+nice -n 19 cmake --build "$build" -j"$jobs" --target "${targets[@]}" >/dev/null || exit 2
 
 mkdir -p "$build/artifacts" "$build/logs" "$state"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=1"

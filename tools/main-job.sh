@@ -9,28 +9,25 @@
 #   tools/main-job.sh        (SETUP_BUILD_DIR chooses the build folder, default build/;
 #                            SETUP_DPI=144 shows the dialog at 150 % scaling)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${SETUP_BUILD_DIR:-$root/build}")
-jobs=$(nproc)
+# shellcheck source=tools/lib.sh disable=SC2119
+source "$(dirname "$0")/lib.sh"
 
 "$root/tools/setup-machine.sh"
 
 # The native build makes the packer that packs the example's Setup.eif.
-cd "$root"
-cmake --preset native -B "$build/native" >/dev/null
+configure_native
 cmake --build "$build/native" -j"$jobs" --target eifpack
 
-cmake --preset windows -B "$build/windows" -DSETUP_PACKER="$build/native/tools/packer/eifpack" >/dev/null
+configure_windows
 cmake --build "$build/windows" -j"$jobs" --target example_package dialog_driver
 
 package="$build/windows/example-package"
-"$build/native/tools/packer/eifpack" check "$package/Setup.eif"
+"$eifpack" check "$package/Setup.eif"
 echo "The example package is in $package"
 ls -l "$package"
 
 # shellcheck source=tools/wine-session.sh
 source "$root/tools/wine-session.sh"
-windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 # The screen resolution Wine gives the programs it starts (96 DPI is 100 %).
 set_dpi() {
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1

@@ -1,28 +1,34 @@
 #!/usr/bin/env bash
 # Builds both configurations and runs every test: the native unit tests, then the
-# Windows tests under Wine with a private Xvfb display and a fresh Wine prefix (one at a
-# time; among them the checks of the shipped binary: reproducible, signed and installed).
+# Windows tests under Wine (among them the checks of the shipped binary: reproducible,
+# signed and installed). The Windows tests run two at a time, each in a Wine session of
+# its own (a fresh Wine prefix, a private Xvfb display, a wineserver) that CTest hands
+# out and that serves one test at a time; the reproducibility check (a build) runs
+# beside them.
 #   tools/run-tests.sh [--native-only] [ctest arguments for the Windows build ...]
 # SETUP_BUILD_DIR chooses the build folder (default build/).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${SETUP_BUILD_DIR:-$root/build}")
-jobs=$(nproc)
+# shellcheck source=tools/lib.sh disable=SC2119
+source "$(dirname "$0")/lib.sh"
 native_only=0
 if [ "${1:-}" = "--native-only" ]; then native_only=1; shift; fi
 
 # The presets (CMakePresets.json) hold the configurations; -B puts them under $build.
-cd "$root"
-cmake --preset native -B "$build/native" >/dev/null
+configure_native
 cmake --build "$build/native" -j"$jobs"
 ctest --preset native --test-dir "$build/native" -j"$jobs"
 [ "$native_only" = 1 ] && exit 0
 
 "$root/tools/build-cryptopp-mingw.sh"
-cmake --preset windows -B "$build/windows" -DSETUP_PACKER="$build/native/tools/packer/eifpack" >/dev/null
-cmake --build "$build/windows" -j"$jobs"
-
+configure_windows
+# The Wine sessions start while the Windows build runs.
 # shellcheck source=tools/wine-session.sh
 source "$root/tools/wine-session.sh"
-wine_session_start "$build/wineprefix"
-ctest --preset windows --test-dir "$build/windows" "$@"
+sessions=2
+wine_sessions_open "$sessions" "$build/wineprefix"
+cmake --build "$build/windows" -j"$jobs"
+wine_sessions_ready
+cd "$root"
+# One more job than sessions: the reproducibility check, a build, runs beside them.
+ctest --preset windows --test-dir "$build/windows" -j"$((sessions + 1))" \
+  --resource-spec-file "$SETUP_WINE_SESSIONS.json" "$@"

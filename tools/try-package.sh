@@ -12,8 +12,8 @@
 # the registry is saved and a step after the uninstall is a restart (which carries out
 # the removals that the uninstall scheduled for it).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${SETUP_BUILD_DIR:-$root/build}")
+# shellcheck source=tools/lib.sh
+source "$(dirname "$0")/lib.sh"
 if [ $# -lt 1 ] || [ $# -gt 2 ] || { [ ! -d "$1" ] && [ ! -f "$1" ]; }; then
   echo "usage: tools/try-package.sh PACKAGE_DIR|BUNDLE.exe [OUTPUT_DIR]" >&2
   exit 2
@@ -26,25 +26,22 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 driver="${SETUP_TRY_DRIVER:-$build/windows/tools/try-run/try_driver.exe}"
 if [ ! -f "$driver" ]; then
-  (cd "$root" && cmake --preset windows -B "$build/windows" \
-    -DSETUP_PACKER="$build/native/tools/packer/eifpack" >/dev/null)
-  cmake --build "$build/windows" --target try_driver >/dev/null
+  configure_windows
+  cmake --build "$build/windows" -j"$jobs" --target try_driver >/dev/null
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/try-package.XXXXXX")
 xvfb_pid=""
 cleanup() {
   WINEPREFIX="$work/prefix" wineserver -k >/dev/null 2>&1 || true
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  xvfb_stop "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
 # The package's own names tell the data files apart: a bundle's are read from its archive.
 names="$package"
 if [ -n "$bundle" ]; then
-  eifpack="$build/native/tools/packer/eifpack"
-  [ -x "$eifpack" ] || (cd "$root" && cmake --preset native -B "$build/native" >/dev/null &&
-                        cmake --build "$build/native" --target eifpack >/dev/null)
+  [ -x "$eifpack" ] || (configure_native && cmake --build "$build/native" --target eifpack >/dev/null)
   "$eifpack" bundle --extract "$bundle" "$work/bundle-files" >/dev/null
   names="$work/bundle-files"
   mkdir "$work/bundle"
@@ -52,16 +49,10 @@ if [ -n "$bundle" ]; then
   package="$work/bundle"
 fi
 
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
-WINEPREFIX=$("$root/tools/wine-prefix.sh" "$work/prefix")
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+prefix=$("$root/tools/wine-prefix.sh" "$work/prefix")
+wine_environment "$prefix"
+xvfb_start
 
-windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 # One step: a program in a session of its own, waited for until the session has ended.
 session() {
   local status=0
@@ -70,13 +61,16 @@ session() {
   return "$status"
 }
 
+# The uninstall entries as Wine's own Programs and Features lists them (uninstaller
+# --list, a client of the entry that the setup does not control), "key|||display name".
 # The registry (reg export of HKLM and HKEY_USERS) as one line per key ("K<TAB>key")
 # and per value ("V<TAB>key<TAB>value"), and the files of drive C: (without the Windows
 # folder) as one line per path, "D<TAB>path" for folders, "F<TAB>path" for files.
 # The current user's hive is written as HKEY_CURRENT_USER.
 snapshot() {
   local name=$1
-  session cmd /c "reg export HKLM $(windows_path "$work/$name-hklm.reg") /y >nul & reg export HKU $(windows_path "$work/$name-hku.reg") /y >nul"
+  session cmd /c "reg export HKLM $(windows_path "$work/$name-hklm.reg") /y >nul & reg export HKU $(windows_path "$work/$name-hku.reg") /y >nul & uninstaller --list >$(windows_path "$work/$name-list.txt")"
+  tr -d '\r' <"$work/$name-list.txt" | LC_ALL=C sort >"$work/$name.listed"
   local user_sid
   for part in hklm hku; do
     iconv -f UTF-16LE -t UTF-8 "$work/$name-$part.reg" | tr -d '\r' | sed '1s/^\xEF\xBB\xBF//'
@@ -137,6 +131,13 @@ added before.files installed.files | awk -F'\t' '$1 == "F" && tolower($2) ~ /\.l
 echo "registry keys and values:"
 added before.registry installed.registry | show_registry
 
+echo "Wine's Programs and Features (uninstaller --list) lists:"
+added before.listed installed.listed | sed 's/^/  /' | or_none
+if [ -z "$(added before.listed installed.listed)" ]; then
+  echo "RESULT: Wine's Programs and Features does not list the installed application"
+  exit 1
+fi
+
 command=$(added before.registry installed.registry |
   awk -F'\t' '$1 == "V" && $3 ~ /^"UninstallString"="/ { v = $3; sub(/^"UninstallString"="/, "", v); sub(/"$/, "", v); print v; exit }' |
   sed 's/\\\\/\\/g; s/\\"/"/g')
@@ -179,6 +180,11 @@ echo "files and folders:"
 printf '%s\n' "$left_files" | sed '/^$/d' | show_files
 echo "registry keys and values:"
 printf '%s\n' "$left_registry" | sed '/^$/d' | show_registry
+listed=$(added before.listed removed.listed)
+if [ -n "$listed" ]; then
+  echo "still listed by Wine's Programs and Features:"
+  printf '%s\n' "$listed" | sed 's/^/  /'
+fi
 leftovers=$(printf '%s\n%s\n' "$left_files" "$left_registry" | sed '/^$/d' | wc -l)
 if [ "$status" != 0 ]; then
   echo "RESULT: the uninstall did not finish"

@@ -3,6 +3,8 @@
 # copied fresh for each test run. Prints the path of the fresh prefix.
 #   tools/wine-prefix.sh DEST   -> DEST is a fresh copy of the template
 set -euo pipefail
+# shellcheck source=tools/lib.sh
+source "$(dirname "$0")/lib.sh"
 dest="${1:?usage: wine-prefix.sh DEST}"
 case "$dest" in /*) ;; *) dest="$PWD/$dest" ;; esac
 cache="${SETUP_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/varore-setup}"
@@ -10,13 +12,15 @@ wine_version=$(wine --version 2>/dev/null || echo unknown)
 # Bump the suffix when the way the template is made changes.
 template="$cache/wineprefix-template-${wine_version//[^A-Za-z0-9.]/_}-v2"
 
+mkdir -p "$cache"
+# Sessions that start together make the template once: the first makes it, the others
+# wait for it.
+exec 9>"$template.lock"
+flock 9
 if [ ! -f "$template/.complete" ]; then
   rm -rf "$template"
-  mkdir -p "$cache"
   echo "making the Wine prefix template in $template" >&2
-  WINEPREFIX="$template" WINEARCH=win32 WINEDEBUG=-all \
-    WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d" wineboot --init >/dev/null 2>&1
-  WINEPREFIX="$template" wineserver -w
+  (wine_environment "$template" && WINEARCH=win32 wineboot --init >/dev/null 2>&1 && wineserver -w) 9>&-
   # Wine links the user's Desktop, Documents and the like to the host's home folder;
   # the tests' installs would write shortcuts and data files there. Real folders
   # inside the prefix keep every run to itself.
@@ -25,6 +29,7 @@ if [ ! -f "$template/.complete" ]; then
   done
   touch "$template/.complete"
 fi
+flock -u 9
 
 rm -rf "$dest"
 mkdir -p "$(dirname "$dest")"

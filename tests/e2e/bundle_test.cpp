@@ -17,9 +17,6 @@
 namespace e2e {
 namespace {
 
-const wchar_t kShellFoldersKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-const wchar_t kViewerWindowClass[] = L"ExampleViewerWindow";
 // The first removal's copy and its second phase take their time.
 constexpr DWORD kRunWaitMs = 60000;
 
@@ -77,36 +74,21 @@ std::string CurrentUserSid() {
 
 class BundleTest : public SetupTest {
 protected:
-    BundleTest()
-        : sandbox_(Join(TempFolder(), L"bundle-e2e")),
-          shellFolders_({{L"Desktop", Join(sandbox_, L"Desktop")},
-                         {L"Personal", Join(sandbox_, L"Documents")}}) {}
-
     void SetUp() override {
         SetupTest::SetUp();
-        ASSERT_TRUE(shellFolders_.Ok());
-        std::wstring programs;
-        ASSERT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kShellFoldersKey, L"Programs", programs));
-        installFolder_ = Join(ProgramFilesFolder(), kInstallFolderName);
-        programGroup_ = Join(programs, kVersionedTitle);
         log_ = Join(sandbox_, L"setup log.txt");
-        RemoveLeftovers();
-        ASSERT_TRUE(CreateFolderTree(Join(sandbox_, L"Desktop")) &&
-                    CreateFolderTree(Join(sandbox_, L"Documents")));
+        RemoveExtractedFolders();
         bundle_ = ReadAll(BundlePath());
         ASSERT_GT(bundle_.size(), 100000u) << Narrow(BundlePath());
         ASSERT_TRUE(ExtractedBundleFolders().empty());
     }
 
     void TearDown() override {
-        RemoveLeftovers();
+        RemoveExtractedFolders();
         SetupTest::TearDown();
     }
 
-    void RemoveLeftovers() {
-        EXPECT_TRUE(RemoveFolderTree(installFolder_));
-        EXPECT_TRUE(RemoveFolderTree(programGroup_));
-        EXPECT_TRUE(RemoveFolderTree(sandbox_));
+    static void RemoveExtractedFolders() {
         for (const std::wstring& name : ExtractedBundleFolders())
             RemoveFolderTree(Join(TempFolder(), name));
     }
@@ -144,10 +126,6 @@ protected:
 
     std::wstring LogOption() const { return L"\"-log=" + log_ + L"\""; }
 
-    std::wstring sandbox_;
-    ScopedShellFolders shellFolders_;
-    std::wstring installFolder_;
-    std::wstring programGroup_;
     std::wstring log_;
     std::string bundle_;
 };

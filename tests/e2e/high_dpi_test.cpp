@@ -44,16 +44,9 @@ int PropNumber(HWND window, const wchar_t* name) {
     return static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(window, name)));
 }
 
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH + 1] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L'\\'));
-}
-
 // Hooks the probe into the dialog's thread, lets it measure, and reads the layout.
 bool ReadLayout(HWND dialog, DialogLayout& layout) {
-    const HMODULE probe = LoadLibraryW(Join(ProgramFolder(), L"control_probe.dll").c_str());
+    const HMODULE probe = LoadLibraryW(Join(TestProgramFolder(), L"control_probe.dll").c_str());
     if (!probe) return false;
     const auto hook = reinterpret_cast<HOOKPROC>(
         reinterpret_cast<void*>(GetProcAddress(probe, "ControlProbeHook")));

@@ -2,8 +2,6 @@
 // folder beyond the platform's path limit, format specifiers in language lines, and
 // placeholders that refer to themselves. It answers with its messages and ends; it
 // never crashes or hangs.
-#include <shlobj.h>
-
 #include "harness/e2e_test.h"
 #include "hostile_input_package.h"
 #include "ui/resource.h"
@@ -27,17 +25,9 @@ protected:
         return WithValue(text, "Data files", "");
     }
 
-    static void RemoveProgramGroup() {
-        wchar_t programs[MAX_PATH + 1] = {};
-        if (SUCCEEDED(
-                SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, programs))) {
-            RemoveFolderTree(Join(programs, kVersionedTitle));
-        }
-    }
-
-    // Clicks Install; the first message box after it is expected and answered.
+    // Presses Install; the first message box after it is expected and answered.
     HWND Install(const Process& setup, HWND dialog, const ExpectedBox& expected, int answer) {
-        EXPECT_TRUE(Click(dialog, IDC_INSTALL));
+        PressInstall(dialog);
         return ExpectMessageBox(setup.Id(), dialog, expected, answer);
     }
 };
@@ -106,7 +96,6 @@ TEST_F(HostileInputTest, InstallFolderBeyondThePathLimitStopsWithAMessage) {
     EXPECT_EQ(ExitCode(setup), 328u);
     EXPECT_FALSE(FolderExists(folder));
     RemoveFolderTree(base);
-    RemoveProgramGroup();
 }
 
 // Language lines are data: a format line fills its first "%s" and turns "%%" into "%",
@@ -130,7 +119,7 @@ TEST_F(HostileInputTest, FormatSpecifiersInLanguageLinesAreShownLiterally) {
     // The running application denies the running check: line 320.
     Process viewer;
     ASSERT_TRUE(viewer.Start(copy.Path(L"ExampleViewer.exe")));
-    ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"ExampleViewerWindow", nullptr) != nullptr; }));
+    ASSERT_TRUE(WaitUntil([] { return FindWindowW(kViewerWindowClass, nullptr) != nullptr; }));
 
     Process setup;
     Start(setup, copy);
@@ -162,14 +151,13 @@ TEST_F(HostileInputTest, FormatSpecifiersInLanguageLinesAreShownLiterally) {
 
     // The installed application was started: close it before its folder goes.
     HWND started = nullptr;
-    EXPECT_TRUE(WaitUntil(
-        [&] { return (started = FindWindowW(L"ExampleViewerWindow", nullptr)) != nullptr; }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return (started = FindWindowW(kViewerWindowClass, nullptr)) != nullptr; }));
     if (started) {
         PostMessageW(started, WM_CLOSE, 0, 0);
         EXPECT_TRUE(WaitForWindowGone(started));
     }
     EXPECT_TRUE(WaitUntil([&] { return RemoveFolderTree(folder); }));
-    RemoveProgramGroup();
 }
 
 // Placeholders that refer to themselves, directly or through other keys, and nesting that

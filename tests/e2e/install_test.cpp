@@ -2,10 +2,7 @@
 // and checked as the system sees the result: the registry, the installation folder, the
 // data folder, the shortcuts read back through the shell link object, the progress bar,
 // every message with its caption, icon and buttons, and the programs started.
-#include <objbase.h>
-
-#include <algorithm>
-#include <cwctype>
+#include <iterator>
 
 #include "harness/e2e_test.h"
 #include "hostile_input_package.h"
@@ -15,9 +12,6 @@ namespace e2e {
 namespace {
 
 const wchar_t kShortVersionedTitle[] = L"Example Viewer V1.0";
-const wchar_t kViewerWindowClass[] = L"ExampleViewerWindow";
-const wchar_t kShellFoldersKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const wchar_t kAdobeKey[] = L"Software\\Adobe";
 const wchar_t kReaderKey[] = L"Software\\Adobe\\Acrobat Reader";
 // Wine's per-program settings: "Version" picks the Windows version Setup.exe is told.
@@ -25,32 +19,8 @@ const wchar_t kWineSetupDefaultsKey[] = L"Software\\Wine\\AppDefaults\\Setup.exe
 const wchar_t kReaderInstaller[] = L"Reader\\AdbeRdr_en_US.exe";  // "Acrobat Filename"
 // Entries of the example: 9 application entries (one "-"), 1 data entry.
 constexpr int kProgressEnd = 2 * (9 + 1);
-
-std::wstring Upper(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
-    return text;
-}
-
-// A language line used as a format with one text argument.
-std::wstring Format(const std::wstring& format, const std::wstring& argument) {
-    std::wstring text = format;
-    const size_t at = text.find(L"%s");
-    if (at != std::wstring::npos) text.replace(at, 2, argument);
-    return text;
-}
-
-bool ReadRegistryDword(HKEY root, const std::wstring& subKey, const std::wstring& name,
-                       DWORD& value) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return false;
-    DWORD type = 0;
-    DWORD size = sizeof value;
-    const LONG result =
-        RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value;
-}
+// Neither check box ticked.
+const InstallBoxes kNoBoxes{false, false};
 
 void ExpectShortcut(const std::wstring& path, const std::wstring& target,
                     const std::wstring& arguments) {
@@ -66,43 +36,12 @@ bool SameBytes(const std::wstring& first, const std::wstring& second) {
     return ReadBytes(first, a) && ReadBytes(second, b) && a == b;
 }
 
-// The program file of the process that owns the window.
-std::wstring ProgramOf(HWND window) {
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-    if (!process) return L"";
-    wchar_t path[MAX_PATH + 1] = {};
-    DWORD size = MAX_PATH + 1;
-    const bool ok = QueryFullProcessImageNameW(process, 0, path, &size) != 0;
-    CloseHandle(process);
-    return ok ? std::wstring(path, size) : std::wstring();
-}
-
-struct WindowSearch {
-    const wchar_t* className;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectWindowOfClass(HWND window, LPARAM lParam) {
-    auto* search = reinterpret_cast<WindowSearch*>(lParam);
-    if (ClassOf(window) == search->className) search->found.push_back(window);
-    return TRUE;
-}
-
-// Windows of the example viewer, wherever it was started from.
-std::vector<HWND> ViewerWindows() {
-    WindowSearch search{kViewerWindowClass, {}};
-    EnumWindows(CollectWindowOfClass, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // Waits for a viewer window whose program is `program` (compared without case).
 HWND WaitForViewerStartedFrom(const std::wstring& program, DWORD timeoutMs = kWaitMs) {
     HWND match = nullptr;
     WaitUntil(
         [&] {
-            for (const HWND window : ViewerWindows()) {
+            for (const HWND window : WindowsOfClass(kViewerWindowClass)) {
                 if (Upper(ProgramOf(window)) == Upper(program)) match = window;
             }
             return match != nullptr;
@@ -112,69 +51,34 @@ HWND WaitForViewerStartedFrom(const std::wstring& program, DWORD timeoutMs = kWa
 }
 
 void CloseViewers() {
-    for (const HWND window : ViewerWindows()) PostMessageW(window, WM_CLOSE, 0, 0);
-    WaitUntil([] { return ViewerWindows().empty(); }, 5000);
+    for (const HWND window : WindowsOfClass(kViewerWindowClass))
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    WaitUntil([] { return WindowsOfClass(kViewerWindowClass).empty(); }, 5000);
 }
+
+const std::vector<std::wstring> kInstalledFolder(std::begin(kInstalledNames),
+                                                 std::end(kInstalledNames));
 
 class InstallTest : public SetupTest {
 protected:
-    InstallTest()
-        : sandbox_(Join(TempFolder(), L"install-e2e")),
-          shellFolders_({{L"Desktop", Join(sandbox_, L"Desktop")},
-                         {L"Personal", Join(sandbox_, L"Documents")}}) {}
-
     void SetUp() override {
         SetupTest::SetUp();
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        ASSERT_TRUE(shellFolders_.Ok());
-        ASSERT_TRUE(
-            ReadRegistryString(HKEY_CURRENT_USER, kShellFoldersKey, L"Programs", programs_));
-        installFolder_ = Join(ProgramFilesFolder(), kInstallFolderName);
-        desktop_ = Join(sandbox_, L"Desktop");
-        dataFolder_ = Join(Join(sandbox_, L"Documents"), L"Example Viewer");
-        programGroup_ = Join(programs_, kVersionedTitle);
         RemoveLeftovers();
-        ASSERT_TRUE(CreateFolderTree(desktop_) && CreateFolderTree(Join(sandbox_, L"Documents")));
     }
 
     void TearDown() override {
         CloseViewers();
         RemoveLeftovers();
-        CoUninitialize();
         SetupTest::TearDown();
     }
 
-    void RemoveLeftovers() {
-        EXPECT_TRUE(RemoveFolderTree(installFolder_));
-        EXPECT_TRUE(RemoveFolderTree(programGroup_));
-        EXPECT_TRUE(RemoveFolderTree(sandbox_));
+    static void RemoveLeftovers() {
         EXPECT_TRUE(DeleteRegistryTree(HKEY_CURRENT_USER, kAdobeKey));
         EXPECT_TRUE(DeleteRegistryTree(HKEY_CURRENT_USER, kWineSetupDefaultsKey));
     }
 
-    std::vector<std::wstring> Lines(const PackageCopy& copy) {
-        std::vector<std::wstring> lines = ReadLanguageLines(copy.Path(L"Text - English.csv"));
-        lines.resize(std::max<size_t>(lines.size(), 371));
-        return lines;
-    }
-
-    // Starts the copy's Setup.exe (in `workingFolder` when given, else in its own folder),
-    // optionally clears the two check boxes, clicks Install.
-    HWND StartAndInstall(Process& setup, const PackageCopy& copy, bool clearBoxes = false,
-                         const std::wstring& workingFolder = L"") {
-        Start(setup, copy, L"", workingFolder);
-        const HWND dialog = Dialog(setup);
-        if (!dialog) return nullptr;
-        EXPECT_TRUE(WaitUntil([&] { return ControlEnabled(dialog, IDC_INSTALL); }));
-        if (clearBoxes) {
-            EXPECT_TRUE(Click(dialog, IDC_DESKTOP_ICONS) && Click(dialog, IDC_START_AFTER_INSTALL));
-            EXPECT_TRUE(WaitUntil([&] {
-                return CheckState(dialog, IDC_DESKTOP_ICONS) == BST_UNCHECKED &&
-                       CheckState(dialog, IDC_START_AFTER_INSTALL) == BST_UNCHECKED;
-            }));
-        }
-        EXPECT_TRUE(Click(dialog, IDC_INSTALL));
-        return dialog;
+    static std::vector<std::wstring> Lines(const PackageCopy& copy) {
+        return EnglishLines(copy.Folder());
     }
 
     void Answer(HWND box, int button) {
@@ -192,15 +96,6 @@ protected:
     }
 
     std::wstring Installed(const std::wstring& name) const { return Join(installFolder_, name); }
-
-    std::wstring sandbox_;
-    // Wine's desktop and documents folders are shared with the Unix home folder.
-    ScopedShellFolders shellFolders_;
-    std::wstring programs_;
-    std::wstring installFolder_;
-    std::wstring desktop_;
-    std::wstring dataFolder_;
-    std::wstring programGroup_;
 };
 
 TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
@@ -214,7 +109,7 @@ TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
     ExpectMessageBox(setup.Id(), dialog,
                      {lines[333], kVersionedTitle, MessageIcon::Information, {IDYES, IDNO}}, IDNO);
     const HWND last = ExpectMessageBox(setup.Id(), dialog,
-                                       {Format(lines[334], kShortVersionedTitle),
+                                       {FillIn(lines[334], kShortVersionedTitle),
                                         kVersionedTitle,
                                         MessageIcon::Information,
                                         {IDOK}},
@@ -256,10 +151,7 @@ TEST_F(InstallTest, InstallsTheExampleApplicationAndStartsIt) {
     }
 
     // The application entries, the folder entry with its files; the "-" entry is not there.
-    EXPECT_EQ(FolderNames(installFolder_),
-              (std::vector<std::wstring>{
-                  L"ExampleViewer.exe", L"Samples", L"Setup.eif", L"Setup.exe", L"Setup.record",
-                  L"Setup.sig", L"Text - English.csv", L"Text - German.csv", L"screenshot.bmp"}));
+    EXPECT_EQ(FolderNames(installFolder_), kInstalledFolder);
     for (const wchar_t* name :
          {L"Setup.exe", L"ExampleViewer.exe", L"Setup.eif", L"Setup.sig", L"Text - German.csv"}) {
         EXPECT_TRUE(SameBytes(copy.Path(name), Installed(name))) << Narrow(name);
@@ -298,9 +190,9 @@ TEST_F(InstallTest, RunningCheckAbortRetryIgnoreThenInstallWithBothBoxesCleared)
     ASSERT_NE(WaitForViewerStartedFrom(copy.Path(L"ExampleViewer.exe")), nullptr);
 
     Process setup;
-    const HWND dialog = StartAndInstall(setup, copy, true);
+    const HWND dialog = StartAndInstall(setup, copy, &kNoBoxes);
     ASSERT_NE(dialog, nullptr);
-    const std::wstring question = Format(lines[320], std::wstring(kVersionedTitle) + L" ");
+    const std::wstring question = FillIn(lines[320], std::wstring(kVersionedTitle) + L" ");
     const std::vector<int> abortRetryIgnore = {IDABORT, IDRETRY, IDIGNORE};
 
     // Abort: nothing has changed and Install works again.
@@ -323,7 +215,7 @@ TEST_F(InstallTest, RunningCheckAbortRetryIgnoreThenInstallWithBothBoxesCleared)
     // No reader, its installer present: the offer names the version; Yes starts it.
     ExpectMessageBox(
         setup.Id(), dialog,
-        {Format(lines[332], L"9.1"), kVersionedTitle, MessageIcon::Information, {IDYES, IDNO}},
+        {FillIn(lines[332], L"9.1"), kVersionedTitle, MessageIcon::Information, {IDYES, IDNO}},
         IDYES);
     EXPECT_NE(WaitForViewerStartedFrom(copy.Path(kReaderInstaller)), nullptr)
         << "the installer was not started";
@@ -356,11 +248,11 @@ TEST_F(InstallTest, StartedInAnotherFolderInstallsCompletely) {
     ASSERT_TRUE(CreateFolderTree(elsewhere));
 
     Process setup;
-    const HWND dialog = StartAndInstall(setup, copy, true, elsewhere);
+    const HWND dialog = StartAndInstall(setup, copy, &kNoBoxes, elsewhere);
     ASSERT_NE(dialog, nullptr);
     ExpectMessageBox(
         setup.Id(), dialog,
-        {Format(lines[332], L"9.1"), kVersionedTitle, MessageIcon::Information, {IDYES, IDNO}},
+        {FillIn(lines[332], L"9.1"), kVersionedTitle, MessageIcon::Information, {IDYES, IDNO}},
         IDNO);
     const HWND last = ExpectMessageBox(
         setup.Id(), dialog, {lines[338], kVersionedTitle, MessageIcon::Exclamation, {IDOK}},
@@ -369,10 +261,7 @@ TEST_F(InstallTest, StartedInAnotherFolderInstallsCompletely) {
     Answer(last, IDOK);
     EXPECT_EQ(ExitCode(setup), 0u);
 
-    EXPECT_EQ(FolderNames(installFolder_),
-              (std::vector<std::wstring>{
-                  L"ExampleViewer.exe", L"Samples", L"Setup.eif", L"Setup.exe", L"Setup.record",
-                  L"Setup.sig", L"Text - English.csv", L"Text - German.csv", L"screenshot.bmp"}));
+    EXPECT_EQ(FolderNames(installFolder_), kInstalledFolder);
     EXPECT_EQ(FolderNames(Installed(L"Samples")),
               (std::vector<std::wstring>{L"Sample 1.txt", L"Sample 2.txt"}));
     EXPECT_TRUE(
@@ -407,7 +296,7 @@ TEST_F(InstallTest, UntestedSystemAndNoProgramGroupGoOnWithDesktopShortcutsAndNo
     ExpectMessageBox(setup.Id(), dialog,
                      {lines[329], kVersionedTitle, MessageIcon::Exclamation, {IDOK}}, IDOK);
     const HWND last = ExpectMessageBox(setup.Id(), dialog,
-                                       {Format(lines[334], kShortVersionedTitle),
+                                       {FillIn(lines[334], kShortVersionedTitle),
                                         kVersionedTitle,
                                         MessageIcon::Information,
                                         {IDOK}},

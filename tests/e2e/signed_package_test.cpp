@@ -4,8 +4,6 @@
 // a changed language file counts as one that cannot be read; a changed screenshot is not
 // shown; a changed, unlisted or added application file stops the install with line 330
 // before anything is written. Each time the registry and Program Files are as before.
-#include <objbase.h>
-
 #include "harness/e2e_test.h"
 #include "ui/resource.h"
 #include "verifying_package.h"
@@ -13,8 +11,6 @@
 namespace e2e {
 namespace {
 
-const wchar_t kShellFoldersKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const wchar_t kLanguageFailure[] = L"Error: Failed to load the language file.";
 const wchar_t kDescriptionFailure[] = L"Error opening the setup ini file.\nTerminating the setup.";
 constexpr size_t kCopyStopped = 330;
@@ -23,65 +19,20 @@ constexpr size_t kCompleted = 338;
 
 class SignedPackageTest : public SetupTest {
 protected:
-    SignedPackageTest()
-        : sandbox_(Join(TempFolder(), L"signed-package-e2e")),
-          shellFolders_({{L"Desktop", Join(sandbox_, L"Desktop")},
-                         {L"Personal", Join(sandbox_, L"Documents")}}) {}
-
-    void SetUp() override {
-        SetupTest::SetUp();
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        ASSERT_TRUE(shellFolders_.Ok());
-        ASSERT_TRUE(
-            ReadRegistryString(HKEY_CURRENT_USER, kShellFoldersKey, L"Programs", programs_));
-        installFolder_ = Join(ProgramFilesFolder(), kInstallFolderName);
-        programGroup_ = Join(programs_, kVersionedTitle);
-        RemoveLeftovers();
-        ASSERT_TRUE(CreateFolderTree(Join(sandbox_, L"Desktop")) &&
-                    CreateFolderTree(Join(sandbox_, L"Documents")));
-    }
-
-    void TearDown() override {
-        RemoveLeftovers();
-        CoUninitialize();
-        SetupTest::TearDown();
-    }
-
-    void RemoveLeftovers() {
-        EXPECT_TRUE(RemoveFolderTree(installFolder_));
-        EXPECT_TRUE(RemoveFolderTree(programGroup_));
-        EXPECT_TRUE(RemoveFolderTree(sandbox_));
-    }
-
     // Nothing of the installation anywhere: as before the program started.
     void ExpectNothingInstalled() {
         EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
         EXPECT_FALSE(FolderExists(installFolder_));
         EXPECT_FALSE(FolderExists(programGroup_));
-        EXPECT_FALSE(FileExists(Join(Join(sandbox_, L"Desktop"), L"Example Viewer.lnk")));
-        EXPECT_FALSE(FolderExists(Join(Join(sandbox_, L"Documents"), L"Example Viewer")));
+        EXPECT_FALSE(FileExists(Join(desktop_, kDesktopShortcut)));
+        EXPECT_FALSE(FolderExists(dataFolder_));
     }
 
-    // The program's dialog, with Install clicked once it may be.
+    // The program's dialog, with Install pressed once it may be, neither box ticked.
     HWND StartAndInstall(Process& setup, const PackageCopy& copy) {
-        Start(setup, copy);
-        const HWND dialog = Dialog(setup);
-        if (!dialog) return nullptr;
-        EXPECT_TRUE(WaitUntil([&] { return ControlEnabled(dialog, IDC_INSTALL); }));
-        EXPECT_TRUE(Click(dialog, IDC_DESKTOP_ICONS) && Click(dialog, IDC_START_AFTER_INSTALL));
-        EXPECT_TRUE(WaitUntil([&] {
-            return CheckState(dialog, IDC_DESKTOP_ICONS) == BST_UNCHECKED &&
-                   CheckState(dialog, IDC_START_AFTER_INSTALL) == BST_UNCHECKED;
-        }));
-        EXPECT_TRUE(Click(dialog, IDC_INSTALL));
-        return dialog;
+        const InstallBoxes noBoxes{false, false};
+        return SetupTest::StartAndInstall(setup, copy, &noBoxes);
     }
-
-    std::wstring sandbox_;
-    ScopedShellFolders shellFolders_;
-    std::wstring programs_;
-    std::wstring installFolder_;
-    std::wstring programGroup_;
 };
 
 TEST_F(SignedPackageTest, GoodPackageInstalls) {

@@ -1,20 +1,15 @@
 // The unattended mode (-silent) of the example package: installs and removals without
 // any window, checked as the system sees the result (registry, files, shortcuts, the
 // exit code, the log), and the exit codes of the interactive mode.
-#include <objbase.h>
-
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "harness/e2e_test.h"
-#include "ui/resource.h"
 
 namespace e2e {
 namespace {
 
-const wchar_t kShellFoldersKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-const wchar_t kViewerWindowClass[] = L"ExampleViewerWindow";
 // The removal of the second phase takes its time: the copy's start, the removal, the
 // retries of folders still in use.
 constexpr DWORD kUninstallWaitMs = 60000;
@@ -40,51 +35,12 @@ bool HasLineBeginning(const std::vector<std::string>& lines, const std::string& 
                        [&](const std::string& line) { return line.rfind(start, 0) == 0; });
 }
 
-std::wstring UpperAscii(std::wstring text) {
-    for (wchar_t& c : text) {
-        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-    }
-    return text;
-}
-
 bool AnyViewerWindow() {
     return FindWindowW(kViewerWindowClass, nullptr) != nullptr;
 }
 
 class SilentTest : public SetupTest {
 protected:
-    SilentTest()
-        : sandbox_(Join(TempFolder(), L"silent-e2e")),
-          shellFolders_({{L"Desktop", Join(sandbox_, L"Desktop")},
-                         {L"Personal", Join(sandbox_, L"Documents")}}) {}
-
-    void SetUp() override {
-        SetupTest::SetUp();
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        ASSERT_TRUE(shellFolders_.Ok());
-        std::wstring programs;
-        ASSERT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kShellFoldersKey, L"Programs", programs));
-        installFolder_ = Join(ProgramFilesFolder(), kInstallFolderName);
-        desktop_ = Join(sandbox_, L"Desktop");
-        dataFolder_ = Join(Join(sandbox_, L"Documents"), L"Example Viewer");
-        programGroup_ = Join(programs, kVersionedTitle);
-        log_ = Join(sandbox_, L"setup log.txt");
-        RemoveLeftovers();
-        ASSERT_TRUE(CreateFolderTree(desktop_) && CreateFolderTree(Join(sandbox_, L"Documents")));
-    }
-
-    void TearDown() override {
-        RemoveLeftovers();
-        CoUninitialize();
-        SetupTest::TearDown();
-    }
-
-    void RemoveLeftovers() {
-        EXPECT_TRUE(RemoveFolderTree(installFolder_));
-        EXPECT_TRUE(RemoveFolderTree(programGroup_));
-        EXPECT_TRUE(RemoveFolderTree(sandbox_));
-    }
-
     // Runs Setup.exe of the copy with the arguments and returns its exit code; fails
     // the test when a window of it became visible or it did not end in time.
     DWORD RunSilent(const PackageCopy& copy, const std::wstring& arguments,
@@ -115,11 +71,8 @@ protected:
     // The values built from "$Install Folder$" name the folder used, the chosen one too.
     void ExpectInstalledIn(const PackageCopy& copy, const std::wstring& folder,
                            bool desktopIcons) const {
-        EXPECT_EQ(
-            FolderNames(folder),
-            (std::vector<std::wstring>{L"ExampleViewer.exe", L"Samples", L"Setup.eif", L"Setup.exe",
-                                       L"Setup.record", L"Setup.sig", L"Text - English.csv",
-                                       L"Text - German.csv", L"screenshot.bmp"}));
+        EXPECT_EQ(FolderNames(folder), std::vector<std::wstring>(std::begin(kInstalledNames),
+                                                                 std::end(kInstalledNames)));
         std::string copied, original;
         EXPECT_TRUE(ReadBytes(Join(folder, L"ExampleViewer.exe"), copied) &&
                     ReadBytes(copy.Path(L"ExampleViewer.exe"), original) && copied == original);
@@ -162,13 +115,7 @@ protected:
 
     std::wstring LogOption() const { return L"\"-log=" + log_ + L"\""; }
 
-    std::wstring sandbox_;
-    ScopedShellFolders shellFolders_;
-    std::wstring installFolder_;
-    std::wstring desktop_;
-    std::wstring dataFolder_;
-    std::wstring programGroup_;
-    std::wstring log_;
+    const std::wstring log_ = Join(sandbox_, L"setup log.txt");
 };
 
 TEST_F(SilentTest, InstallsWithoutAnyWindowAsAPersonPressingInstallWould) {
@@ -261,6 +208,22 @@ TEST_F(SilentTest, InstallationFolderThatCannotBeCreatedStopsWith328AndUndoesThe
     EXPECT_FALSE(HasLineBeginning(log, "step: copy"));
 }
 
+// The exit code as a caller that reads it whole sees it (GetExitCodeProcess, as a
+// deployment tool does): 330, beyond the 8 bits a shell keeps, stays 330.
+TEST_F(SilentTest, FileThatCannotBeCopiedStopsWith330SeenWhole) {
+    PackageCopy copy(L"silent-missing-file");
+    ASSERT_TRUE(copy.RemoveFile(L"Text - German.csv"));
+    EXPECT_EQ(RunSilent(copy, L"-silent " + LogOption()), 330u);
+    const std::vector<std::string> log = LogLines(log_);
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(HasLineBeginning(log, "message 330: "));
+    EXPECT_EQ(log.back(), "exit code 330");
+    // What came before the file stays; nothing after it happened.
+    EXPECT_TRUE(FileExists(Join(installFolder_, L"Setup.exe")));
+    EXPECT_FALSE(FileExists(Join(installFolder_, L"Text - German.csv")));
+    EXPECT_FALSE(FolderExists(dataFolder_));
+}
+
 TEST_F(SilentTest, UninstallReturnsOnlyWhenEverythingIsRemoved) {
     PackageCopy copy(L"silent-remove");
     ASSERT_EQ(RunSilent(copy, L"-silent"), 0u);
@@ -318,25 +281,8 @@ TEST_F(SilentTest, InteractiveInstallExitsWithZeroAndACancelledDialogWithTwo) {
         ASSERT_TRUE(PressCloseBox(dialog));
         EXPECT_EQ(ExitCode(setup), 2u);
     }
-    Process setup;
-    Start(setup, copy);
-    const HWND dialog = Dialog(setup);
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return ControlEnabled(dialog, IDC_INSTALL); }));
-    // Without desktop icons and without the application's start.
-    ASSERT_TRUE(Click(dialog, IDC_START_AFTER_INSTALL));
-    ASSERT_TRUE(
-        WaitUntil([&] { return CheckState(dialog, IDC_START_AFTER_INSTALL) == BST_UNCHECKED; }));
-    ASSERT_TRUE(Click(dialog, IDC_INSTALL));
-    // The reader offer, then the completion: the first answered No, the second OK.
-    for (const int answer : {IDNO, IDOK}) {
-        const HWND box = WaitForMessageBox(setup.Id(), dialog);
-        ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return !WindowText(box).empty(); }, 10000));
-        ASSERT_TRUE(AnswerMessageBox(box, answer));
-        ASSERT_TRUE(WaitForWindowGone(box));
-    }
-    EXPECT_EQ(ExitCode(setup), 0u);
+    // Without the application's start; No to the reader offer, OK to the completion.
+    EXPECT_EQ(InstallAsAPerson(copy, {true, false}), 0u);
     EXPECT_TRUE(FileExists(Join(installFolder_, L"ExampleViewer.exe")));
 }
 

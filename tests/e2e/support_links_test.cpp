@@ -3,10 +3,7 @@
 // and the mail program (registered for "http" and "mailto" under HKEY_CLASSES_ROOT), so
 // the test sees the exact address the shell hands over; the system's folder browser is
 // driven through its own controls; an installation afterwards lands in the chosen folder.
-#include <objbase.h>
-
 #include <algorithm>
-#include <cwctype>
 #include <utility>
 
 #include "harness/e2e_test.h"
@@ -22,19 +19,6 @@ const wchar_t kBrowseTitle[] = L"Please select the folder to install the applica
 const wchar_t kRecordFile[] = L"recorded_url.txt";
 const wchar_t kRecorderProgram[] = L"record_url.exe";
 const wchar_t* const kSchemes[] = {L"http", L"mailto"};
-
-std::wstring Upper(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
-    return text;
-}
-
-// The folder of this test program, where the build puts the recorder too.
-std::wstring OwnFolder() {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L'\\'));
-}
 
 std::wstring ReadRecord(const std::wstring& path) {
     std::string bytes;
@@ -106,21 +90,6 @@ private:
     bool ok_ = true;
 };
 
-// COM for reading shortcuts, for the test's own thread.
-class ComScope {
-public:
-    ComScope() : ok_(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~ComScope() {
-        if (ok_) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-    bool Ok() const { return ok_; }
-
-private:
-    bool ok_;
-};
-
 class SupportLinksTest : public SetupTest {
 protected:
     void SetUp() override {
@@ -129,9 +98,10 @@ protected:
         recorder_ = Join(recorderFolder_, kRecorderProgram);
         record_ = Join(recorderFolder_, kRecordFile);
         ASSERT_TRUE(RemoveFolderTree(recorderFolder_) && CreateFolderTree(recorderFolder_));
-        ASSERT_TRUE(
-            CopyFileW(Join(OwnFolder(), kRecorderProgram).c_str(), recorder_.c_str(), FALSE))
-            << "no recorder next to the test: " << Narrow(Join(OwnFolder(), kRecorderProgram));
+        ASSERT_TRUE(CopyFileW(Join(TestProgramFolder(), kRecorderProgram).c_str(),
+                              recorder_.c_str(), FALSE))
+            << "no recorder next to the test: "
+            << Narrow(Join(TestProgramFolder(), kRecorderProgram));
         // The shell looks a scheme's program up in <scheme>\shell\open\command.
         for (const wchar_t* scheme : kSchemes) {
             SavedDefault saved;
@@ -299,28 +269,15 @@ TEST_F(SupportLinksTest,
 // application, its uninstall command, its registry settings and its shortcuts into that
 // folder as it stands.
 TEST_F(SupportLinksTest, InstallationGoesIntoTheLastChosenFolder) {
-    std::wstring programs;
-    ASSERT_TRUE(ReadRegistryString(
-        HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-        L"Programs", programs));
-    const std::wstring sandbox = Join(TempFolder(), L"links-install");
     const std::wstring chosenParent = L"C:\\links chosen";
     const std::wstring chosen = Join(chosenParent, L"Viewer");
-    const std::wstring programGroup = Join(programs, kVersionedTitle);
-    const std::wstring configured = Join(ProgramFilesFolder(), kInstallFolderName);
-    // Every folder the installation may write to, removed before and after.
-    const FolderCleanup cleanup({sandbox, chosenParent, programGroup, configured});
+    const std::wstring& programGroup = programGroup_;
+    const std::wstring& configured = installFolder_;
+    // The chosen folder, removed before and after; the sandbox takes care of the rest.
+    const FolderCleanup cleanup({chosenParent});
     ASSERT_TRUE(cleanup.Ok());
-    ASSERT_TRUE(CreateFolderTree(chosen) && CreateFolderTree(Join(sandbox, L"Desktop")) &&
-                CreateFolderTree(Join(sandbox, L"Documents")));
-    const ComScope com;
-    ASSERT_TRUE(com.Ok());
+    ASSERT_TRUE(CreateFolderTree(chosen));
     {
-        // Wine's desktop and documents folders are shared with the Unix home folder.
-        const ScopedShellFolders userFolders(
-            {{L"Desktop", Join(sandbox, L"Desktop")}, {L"Personal", Join(sandbox, L"Documents")}});
-        ASSERT_TRUE(userFolders.Ok());
-
         PackageCopy copy(L"links-install-package");
         const std::vector<std::wstring> lines = Lines(copy);
         Process setup;
@@ -339,10 +296,8 @@ TEST_F(SupportLinksTest, InstallationGoesIntoTheLastChosenFolder) {
         ExpectFolderFields(dialog, lines[354] + L": ", chosen);
 
         // Install without starting the application; answer the messages as a user does.
-        ASSERT_TRUE(Click(dialog, IDC_START_AFTER_INSTALL));
-        ASSERT_TRUE(WaitUntil(
-            [&] { return CheckState(dialog, IDC_START_AFTER_INSTALL) == BST_UNCHECKED; }));
-        ASSERT_TRUE(Click(dialog, IDC_INSTALL));
+        const InstallBoxes noStart{true, false};
+        ASSERT_NO_FATAL_FAILURE(PressInstall(dialog, &noStart));
         ASSERT_NE(ExpectMessageBox(setup.Id(), dialog, {lines[333]}, IDNO),
                   nullptr);                                                      // reader offer
         ASSERT_NE(ExpectMessageBox(setup.Id(), dialog, {lines[338]}), nullptr);  // done
@@ -367,8 +322,7 @@ TEST_F(SupportLinksTest, InstallationGoesIntoTheLastChosenFolder) {
             std::wstring target;
             const wchar_t* arguments;
         } shortcuts[] = {
-            {Join(sandbox, L"Desktop\\Example Viewer.lnk"), Join(chosen, L"ExampleViewer.exe"),
-             L""},
+            {Join(desktop_, kDesktopShortcut), Join(chosen, L"ExampleViewer.exe"), L""},
             {Join(programGroup, L"Example Viewer.lnk"), Join(chosen, L"ExampleViewer.exe"), L""},
             {Join(programGroup, L"Uninstall Example Viewer.lnk"), Join(chosen, L"Setup.exe"),
              L"-uninstall"},

@@ -11,8 +11,22 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-status=0
-"$root/tools/try-package.sh" "$package" "$work/example" >"$work/example.log" 2>&1 || status=$?
+# The same package, its description without [Registry values to uninstall].
+cp -r "$package" "$work/forgetful"
+sed '/^\[Registry values to uninstall\]/,/^$/d' "$root/example/description.txt" >"$work/forgetful.txt"
+"$eifpack" pack --public-key "$public_key" "$work/forgetful.txt" "$work/forgetful/Setup.eif"
+
+# Both try-runs at once: each has a Wine prefix and a display of its own.
+try_run() {
+  local status=0
+  "$root/tools/try-package.sh" "$1" "$work/$2-report" >"$work/$2.log" 2>&1 || status=$?
+  echo "$status" >"$work/$2.status"
+}
+try_run "$package" example &
+try_run "$work/forgetful" forgetful &
+wait
+
+status=$(cat "$work/example.status")
 cat "$work/example.log"
 [ "$status" = 0 ] || fail "the example package: exit $status, expected 0"
 grep -q '^RESULT: clean' "$work/example.log" || fail "the example package: no clean result"
@@ -22,14 +36,12 @@ grep -q -- '-> C:\\Program Files\\Example Viewer\\Setup.exe -uninstall' "$work/e
 # The command quotes the program's path, which holds a blank.
 grep -qF '"UninstallString"="\"C:\\Program Files\\Example Viewer\\Setup.exe\" -uninstall"' "$work/example.log" ||
   fail "the example package: the uninstall entry not listed"
-[ -s "$work/example/dialog.png" ] || fail "the example package: no screenshot of the dialog"
+# Wine's own Programs and Features lists the entry under its key with its display name.
+grep -qx '  Example Viewer|||Example Viewer' "$work/example.log" ||
+  fail "the example package: not listed by Wine's uninstaller --list"
+[ -s "$work/example-report/dialog.png" ] || fail "the example package: no screenshot of the dialog"
 
-# The same package, its description without [Registry values to uninstall].
-cp -r "$package" "$work/forgetful"
-sed '/^\[Registry values to uninstall\]/,/^$/d' "$root/example/description.txt" >"$work/forgetful.txt"
-"$eifpack" pack --public-key "$public_key" "$work/forgetful.txt" "$work/forgetful/Setup.eif"
-status=0
-"$root/tools/try-package.sh" "$work/forgetful" "$work/forgetful-report" >"$work/forgetful.log" 2>&1 || status=$?
+status=$(cat "$work/forgetful.status")
 cat "$work/forgetful.log"
 [ "$status" = 1 ] || fail "the forgetful package: exit $status, expected 1"
 grep -q '^RESULT: NOT CLEAN: the uninstall left 2 item(s) behind' "$work/forgetful.log" ||

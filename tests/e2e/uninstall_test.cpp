@@ -2,8 +2,6 @@
 // it: the installed Setup.exe with "-uninstall" hands over to a copy in the temporary
 // folder, which removes the installation and schedules its own deletion at restart.
 // The installation is made by the dialog's Install button, as a user makes it.
-#include <shlobj.h>
-
 #include <algorithm>
 #include <set>
 
@@ -17,38 +15,15 @@ namespace {
 
 const wchar_t kSessionManagerKey[] = L"System\\CurrentControlSet\\Control\\Session Manager";
 const wchar_t kPendingRenames[] = L"PendingFileRenameOperations";
-const wchar_t kViewerWindowClass[] = L"ExampleViewerWindow";
 
 // What the example's installation puts into its folder and program group.
 const wchar_t* const kInstalledFiles[] = {
     L"Setup.exe",         L"ExampleViewer.exe",     L"Setup.eif",
     L"Setup.sig",         L"screenshot.bmp",        L"Text - English.csv",
     L"Text - German.csv", L"Samples\\Sample 1.txt", L"Samples\\Sample 2.txt"};
-const wchar_t* const kProgramGroupShortcuts[] = {L"Uninstall Example Viewer.lnk",
-                                                 L"Example Viewer.lnk"};
-const wchar_t kDesktopShortcut[] = L"Example Viewer.lnk";
-const wchar_t kDataFile[] = L"Example Notes.txt";
 // What the first phase copies to the temporary folder besides the program.
 const wchar_t* const kTemporaryCopies[] = {L"Setup.eif", L"screenshot.bmp", L"Text - English.csv",
                                            L"Text - German.csv"};
-
-std::wstring KnownFolder(int csidl) {
-    wchar_t folder[MAX_PATH + 1] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, folder))) return L"";
-    return folder;
-}
-
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
-    return text;
-}
-
-std::wstring UpperAscii(std::wstring text) {
-    for (wchar_t& c : text) {
-        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-    }
-    return text;
-}
 
 // The files and folders below `folder` down to `depth` levels, as paths relative to it.
 void ListTree(const std::wstring& folder, const std::wstring& prefix, int depth,
@@ -73,59 +48,13 @@ std::set<std::wstring> Tree(const std::wstring& folder, int depth) {
     return listing;
 }
 
-// The raw bytes of a value, to put it back as it was; false when it is not there.
-bool ReadRawValue(HKEY root, const std::wstring& subKey, const std::wstring& name, DWORD& type,
-                  std::vector<BYTE>& data) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return false;
-    DWORD size = 0;
-    LONG status = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
-    if (status == ERROR_SUCCESS) {
-        data.assign(size, 0);
-        status = RegQueryValueExW(key, name.c_str(), nullptr, &type, data.data(), &size);
-        data.resize(size);
-    }
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS;
-}
-
-// A registry value as it was when the test began, put back at the end of the test.
-class SavedRegistryValue {
-public:
-    SavedRegistryValue(HKEY root, std::wstring subKey, std::wstring name)
-        : root_(root), subKey_(std::move(subKey)), name_(std::move(name)) {
-        present_ = ReadRawValue(root_, subKey_, name_, type_, data_);
-    }
-    ~SavedRegistryValue() {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(root_, subKey_.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
-        if (present_) {
-            RegSetValueExW(key, name_.c_str(), 0, type_, data_.data(),
-                           static_cast<DWORD>(data_.size()));
-        } else {
-            RegDeleteValueW(key, name_.c_str());
-        }
-        RegCloseKey(key);
-    }
-    SavedRegistryValue(const SavedRegistryValue&) = delete;
-    SavedRegistryValue& operator=(const SavedRegistryValue&) = delete;
-
-private:
-    HKEY root_;
-    std::wstring subKey_;
-    std::wstring name_;
-    bool present_ = false;
-    DWORD type_ = 0;
-    std::vector<BYTE> data_;
-};
-
 // The strings of a REG_MULTI_SZ value, empty ones included (a rename to nothing is a deletion).
 std::vector<std::wstring> PendingRenames() {
     DWORD type = 0;
     std::vector<BYTE> data;
     std::vector<std::wstring> strings;
-    if (!ReadRawValue(HKEY_LOCAL_MACHINE, kSessionManagerKey, kPendingRenames, type, data) ||
+    if (!ReadRawRegistryValue(HKEY_LOCAL_MACHINE, kSessionManagerKey, kPendingRenames, type,
+                              data) ||
         type != REG_MULTI_SZ) {
         return strings;
     }
@@ -149,56 +78,6 @@ bool ScheduledForDeletion(const std::wstring& path) {
     return false;
 }
 
-// A process this test did not start through the harness: the uninstall command line,
-// or the second phase found by its dialog. Ended at destruction if it still runs.
-class OtherProcess {
-public:
-    OtherProcess() = default;
-    ~OtherProcess() {
-        if (handle_ && WaitForSingleObject(handle_, 0) == WAIT_TIMEOUT)
-            TerminateProcess(handle_, 99);
-        if (handle_) CloseHandle(handle_);
-    }
-    OtherProcess(const OtherProcess&) = delete;
-    OtherProcess& operator=(const OtherProcess&) = delete;
-
-    // As the list of installed programs runs it: the command line as written.
-    bool StartCommandLine(std::wstring commandLine) {
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION info = {};
-        if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                            &startup, &info)) {
-            return false;
-        }
-        CloseHandle(info.hThread);
-        handle_ = info.hProcess;
-        id_ = info.dwProcessId;
-        return true;
-    }
-    bool Open(DWORD processId) {
-        handle_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE,
-                              FALSE, processId);
-        id_ = processId;
-        return handle_ != nullptr;
-    }
-    DWORD Id() const { return id_; }
-    bool Running() const { return handle_ && WaitForSingleObject(handle_, 0) == WAIT_TIMEOUT; }
-    bool WaitForExit(DWORD& exitCode, DWORD timeoutMs = kWaitMs) {
-        if (!handle_ || !WaitUntil([&] { return !Running(); }, timeoutMs)) return false;
-        return GetExitCodeProcess(handle_, &exitCode) != 0;
-    }
-    std::wstring ImagePath() const {
-        wchar_t path[MAX_PATH + 1] = {};
-        DWORD size = MAX_PATH;
-        return QueryFullProcessImageNameW(handle_, 0, path, &size) ? std::wstring(path, size) : L"";
-    }
-
-private:
-    HANDLE handle_ = nullptr;
-    DWORD id_ = 0;
-};
-
 // A file put somewhere by the test, deleted again when the test ends.
 struct PlantedFile {
     explicit PlantedFile(std::wstring at) : path(std::move(at)) {}
@@ -208,65 +87,20 @@ struct PlantedFile {
     const std::wstring path;
 };
 
-struct SetupDialogSearch {
-    DWORD exceptProcess;
-    HWND found;
-};
-
-BOOL CALLBACK FindSetupDialog(HWND window, LPARAM lParam) {
-    auto* search = reinterpret_cast<SetupDialogSearch*>(lParam);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->exceptProcess && IsWindowVisible(window) && ClassOf(window) == L"#32770" &&
-        WindowText(window) == kDialogCaption) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The setup dialog of another process than `exceptProcess`: the second phase.
-HWND WaitForOtherSetupDialog(DWORD exceptProcess) {
-    SetupDialogSearch search{exceptProcess, nullptr};
-    WaitUntil([&] {
-        EnumWindows(FindSetupDialog, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-    });
-    return search.found;
-}
-
 class UninstallTest : public SetupTest {
 protected:
-    // Under Wine the desktop and documents folders are the Unix home folder, which every
-    // prefix on the machine shares: the test gives the user folders of its own.
     void SetUp() override {
         SetupTest::SetUp();
-        ASSERT_TRUE(RemoveFolderTree(userFolders_));
-        desktop_ = Join(userFolders_, L"Desktop");
-        const std::wstring documents = Join(userFolders_, L"Documents");
-        ASSERT_TRUE(CreateFolderTree(desktop_) && CreateFolderTree(documents));
-        ASSERT_TRUE(shellFolders_.Redirect(L"Desktop", desktop_));
-        ASSERT_TRUE(shellFolders_.Redirect(L"Personal", documents));
-        ASSERT_EQ(Lower(KnownFolder(CSIDL_DESKTOPDIRECTORY)), Lower(desktop_));
-
-        installFolder_ = Join(ProgramFilesFolder(), kInstallFolderName);
-        programGroup_ = Join(KnownFolder(CSIDL_PROGRAMS), kVersionedTitle);
         desktopShortcut_ = Join(desktop_, kDesktopShortcut);
-        dataFolder_ = Join(documents, L"Example Viewer");
         RemoveLeftovers();
-        lines_ = ReadLanguageLines(Join(PackageFolder(), L"Text - English.csv"));
-        lines_.resize(std::max<size_t>(lines_.size(), 400));
     }
 
     void TearDown() override {
         RemoveLeftovers();
-        EXPECT_TRUE(RemoveFolderTree(userFolders_));
         SetupTest::TearDown();
     }
 
-    void RemoveLeftovers() const {
-        EXPECT_TRUE(RemoveFolderTree(installFolder_));
-        EXPECT_TRUE(RemoveFolderTree(programGroup_));
+    static void RemoveLeftovers() {
         for (const wchar_t* name : kTemporaryCopies) DeleteFileW(Join(TempFolder(), name).c_str());
         DeleteFileW(TempPath(L"Setup.exe").c_str());
         DeleteFileW(TempPath(L"Setup.sig").c_str());
@@ -282,32 +116,8 @@ protected:
     // Installs the example as a user does: desktop icons ticked, no start afterwards,
     // Install, No to the offer of a document reader, OK to the final message.
     void Install(const PackageCopy& package) {
-        Process setup;
-        Start(setup, package);
-        const HWND dialog = Dialog(setup);
-        ASSERT_NE(dialog, nullptr);
-        if (CheckState(dialog, IDC_DESKTOP_ICONS) != BST_CHECKED) Click(dialog, IDC_DESKTOP_ICONS);
-        if (CheckState(dialog, IDC_START_AFTER_INSTALL) == BST_CHECKED)
-            Click(dialog, IDC_START_AFTER_INSTALL);
-        ASSERT_TRUE(WaitUntil([&] {
-            return CheckState(dialog, IDC_DESKTOP_ICONS) == BST_CHECKED &&
-                   CheckState(dialog, IDC_START_AFTER_INSTALL) == BST_UNCHECKED;
-        }));
-        Click(dialog, IDC_INSTALL);
-        for (int boxes = 0; boxes < 5 && setup.Running(); ++boxes) {
-            HWND box = nullptr;
-            WaitUntil([&] {
-                box = setup.Running() ? WaitForMessageBox(setup.Id(), dialog, 0) : nullptr;
-                return box != nullptr || !setup.Running();
-            });
-            if (!box) break;
-            const MessageBoxInfo info = ReadMessageBox(box);
-            const bool hasNo =
-                std::find(info.buttons.begin(), info.buttons.end(), IDNO) != info.buttons.end();
-            AnswerMessageBox(box, hasNo ? IDNO : IDOK);
-            WaitForWindowGone(box);
-        }
-        ASSERT_EQ(ExitCode(setup), 0u) << "the installation did not finish";
+        ASSERT_EQ(InstallAsAPerson(package, {true, false}), 0u)
+            << "the installation did not finish";
 
         for (const wchar_t* name : kInstalledFiles)
             ASSERT_TRUE(FileExists(Installed(name))) << Narrow(name);
@@ -322,7 +132,7 @@ protected:
 
     // Runs the uninstall command that the installation registered, follows the first
     // phase to its end and finds the second phase by its dialog.
-    void StartUninstall(OtherProcess& firstPhase, OtherProcess& secondPhase, HWND& secondDialog) {
+    void StartUninstall(Process& firstPhase, Process& secondPhase, HWND& secondDialog) {
         std::wstring command;
         ASSERT_TRUE(
             ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", command));
@@ -330,11 +140,11 @@ protected:
         DWORD code = 0xDEAD;
         ASSERT_TRUE(firstPhase.WaitForExit(code)) << "the first phase did not end";
         EXPECT_EQ(code, 0u);  // handed over
-        secondDialog = WaitForOtherSetupDialog(firstPhase.Id());
+        secondDialog = WaitForWindowOfAnotherProcess(kDialogCaption, firstPhase.Id());
         ASSERT_NE(secondDialog, nullptr) << "no second phase appeared";
         DWORD secondId = 0;
         GetWindowThreadProcessId(secondDialog, &secondId);
-        ASSERT_TRUE(secondPhase.Open(secondId));
+        ASSERT_TRUE(secondPhase.Attach(secondId));
         EXPECT_EQ(Lower(secondPhase.ImagePath()), Lower(TempPath(L"Setup.exe")));
     }
 
@@ -345,7 +155,7 @@ protected:
 
     // The last message of a complete second phase, with the bar run down to 0; its exit
     // code, 0 or the line of the first failure the removal reported.
-    void ExpectRemovalFinished(OtherProcess& secondPhase, HWND dialog, DWORD exitCode = 0) {
+    void ExpectRemovalFinished(Process& secondPhase, HWND dialog, DWORD exitCode = 0) {
         const HWND box = ExpectMessageBox(
             secondPhase.Id(), dialog,
             {lines_[352] + L" " + kVersionedTitle, lines_[321], MessageIcon::Information},
@@ -371,28 +181,18 @@ protected:
 
     // The running-check question with the versioned title and a blank in it.
     std::wstring RunningQuestion() const {
-        std::wstring text = lines_[320];
-        const size_t placeholder = text.find(L"%s");
-        if (placeholder != std::wstring::npos)
-            text.replace(placeholder, 2, std::wstring(kVersionedTitle) + L" ");
-        return text;
+        return FillIn(lines_[320], std::wstring(kVersionedTitle) + L" ");
     }
 
-    // Put back after TearDown, in the reverse order of their making.
+    // Put back after TearDown.
     SavedRegistryValue pendingRenames_{HKEY_LOCAL_MACHINE, kSessionManagerKey, kPendingRenames};
-    ScopedShellFolders shellFolders_;
-    const std::wstring userFolders_ = TempFolder() + L"setup-e2e\\uninstall-user";
-    std::wstring desktop_;
-    std::wstring installFolder_;
-    std::wstring programGroup_;
     std::wstring desktopShortcut_;
-    std::wstring dataFolder_;
-    std::vector<std::wstring> lines_;
+    const std::vector<std::wstring> lines_ = EnglishLines();
 };
 
 TEST_F(UninstallTest, InstallThenUninstallLeavesTheComputerAsItWas) {
     const std::wstring programFiles = ProgramFilesFolder();
-    const std::wstring programs = KnownFolder(CSIDL_PROGRAMS);
+    const std::wstring programs = programs_;
     const std::set<std::wstring> programFilesBefore = Tree(programFiles, 2);
     const std::set<std::wstring> programsBefore = Tree(programs, 3);
     const std::set<std::wstring> desktopBefore = Tree(desktop_, 1);
@@ -409,8 +209,8 @@ TEST_F(UninstallTest, InstallThenUninstallLeavesTheComputerAsItWas) {
     const PlantedFile planted(installFolder_.substr(0, blank) + L".exe");
     ASSERT_TRUE(CopyFileW(package.Path(L"ExampleViewer.exe").c_str(), planted.path.c_str(), FALSE));
 
-    OtherProcess firstPhase;
-    OtherProcess secondPhase;
+    Process firstPhase;
+    Process secondPhase;
     HWND dialog = nullptr;
     ASSERT_NO_FATAL_FAILURE(StartUninstall(firstPhase, secondPhase, dialog));
     ASSERT_NO_FATAL_FAILURE(ExpectRemovalFinished(secondPhase, dialog));
@@ -436,6 +236,69 @@ TEST_F(UninstallTest, InstallThenUninstallLeavesTheComputerAsItWas) {
         << "not in " << Narrow(kPendingRenames);
 }
 
+// The uninstall entries as Wine's own Programs and Features lists them
+// (`uninstaller --list`): one "key|||display name" line each.
+std::vector<std::string> ProgramsAndFeatures() {
+    std::string output;
+    DWORD code = 0xDEAD;
+    EXPECT_TRUE(RunAndRead(L"uninstaller.exe --list", output, code)) << "uninstaller --list";
+    EXPECT_EQ(code, 0u);
+    std::vector<std::string> entries;
+    size_t begin = 0;
+    while (begin < output.size()) {
+        size_t end = output.find('\n', begin);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(begin, end - begin);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) entries.push_back(line);
+        begin = end + 1;
+    }
+    return entries;
+}
+
+bool Listed(const std::vector<std::string>& entries, const std::string& entry) {
+    return std::find(entries.begin(), entries.end(), entry) != entries.end();
+}
+
+// Wine's own Programs and Features, a client of the uninstall entry that nobody here
+// wrote: it lists the example under its key with its display name, and its Remove runs
+// the registered command. The person answers the removal's messages, and afterwards the
+// list no longer holds the example.
+TEST_F(UninstallTest, WinesProgramsAndFeaturesListsAndRemovesTheExample) {
+    PackageCopy package(L"uninstall-programs-and-features");
+    ASSERT_NO_FATAL_FAILURE(Install(package));
+    const std::string entry = "Example Viewer|||Example Viewer";
+    EXPECT_TRUE(Listed(ProgramsAndFeatures(), entry)) << "not listed: " << entry;
+
+    Process remove;
+    ASSERT_TRUE(remove.StartCommandLine(L"uninstaller.exe --remove \"Example Viewer\""));
+    // The second phase: the copy in the temporary folder shows the dialog.
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const HWND window : WindowsOfClass(L"#32770")) {
+            if (IsWindowVisible(window) && WindowText(window) == kDialogCaption &&
+                Lower(ProgramOf(window)) == Lower(TempPath(L"Setup.exe"))) {
+                dialog = window;
+            }
+        }
+        return dialog != nullptr;
+    })) << "no second uninstall phase appeared";
+    DWORD secondId = 0;
+    GetWindowThreadProcessId(dialog, &secondId);
+    Process secondPhase;
+    ASSERT_TRUE(secondPhase.Attach(secondId));
+    ASSERT_NO_FATAL_FAILURE(ExpectRemovalFinished(secondPhase, dialog));
+    DWORD code = 0xDEAD;
+    EXPECT_TRUE(remove.WaitForExit(code)) << "uninstaller --remove did not end";
+
+    EXPECT_FALSE(Listed(ProgramsAndFeatures(), entry));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
+    EXPECT_FALSE(FolderExists(installFolder_));
+    EXPECT_FALSE(FolderExists(programGroup_));
+    EXPECT_FALSE(FileExists(desktopShortcut_));
+    EXPECT_TRUE(FileExists(Join(dataFolder_, kDataFile)));
+}
+
 // The second phase's waits (the removal's retries, the run-down of the bar) handle the
 // dialog's messages: a language change and a Close posted then are dropped, so the
 // dialog neither ends early nor writes the remembered language again after the removal
@@ -444,8 +307,8 @@ TEST_F(UninstallTest, CommandsDuringTheRemovalAreDropped) {
     PackageCopy package(L"uninstall-commands");
     ASSERT_NO_FATAL_FAILURE(Install(package));
 
-    OtherProcess firstPhase;
-    OtherProcess secondPhase;
+    Process firstPhase;
+    Process secondPhase;
     HWND dialog = nullptr;
     ASSERT_NO_FATAL_FAILURE(StartUninstall(firstPhase, secondPhase, dialog));
     // The run-down of the bar has begun: the removal has deleted the registry values.
@@ -489,8 +352,8 @@ TEST_F(UninstallTest, UninstallKeyWithATrailingBackslashIsDeleted) {
     ASSERT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"DisplayName", name));
     EXPECT_EQ(Narrow(name), "Example Viewer");
 
-    OtherProcess firstPhase;
-    OtherProcess secondPhase;
+    Process firstPhase;
+    Process secondPhase;
     HWND dialog = nullptr;
     ASSERT_NO_FATAL_FAILURE(StartUninstall(firstPhase, secondPhase, dialog));
     ASSERT_NO_FATAL_FAILURE(ExpectRemovalFinished(secondPhase, dialog));
@@ -507,8 +370,8 @@ TEST_F(UninstallTest, SignedPackageUninstallsCompletely) {
     ASSERT_NO_FATAL_FAILURE(Install(package));
     ASSERT_TRUE(FileExists(Installed(L"Setup.sig")));
 
-    OtherProcess firstPhase;
-    OtherProcess secondPhase;
+    Process firstPhase;
+    Process secondPhase;
     HWND dialog = nullptr;
     // The temporary copy shows its dialog only after its own Setup.sig verified.
     ASSERT_NO_FATAL_FAILURE(StartUninstall(firstPhase, secondPhase, dialog));
@@ -535,8 +398,8 @@ TEST_F(UninstallTest, BundleInstallsAndUninstallsThroughTheDialogs) {
     EXPECT_TRUE(installed == plain) << "the installed Setup.exe is not the package's plain one";
     EXPECT_TRUE(ExtractedBundleFolders().empty());
 
-    OtherProcess firstPhase;
-    OtherProcess secondPhase;
+    Process firstPhase;
+    Process secondPhase;
     HWND dialog = nullptr;
     ASSERT_NO_FATAL_FAILURE(StartUninstall(firstPhase, secondPhase, dialog));
     ASSERT_NO_FATAL_FAILURE(ExpectRemovalFinished(secondPhase, dialog));
@@ -553,7 +416,7 @@ TEST_F(UninstallTest, RunningApplicationAbortLeavesEverythingInPlace) {
     ASSERT_TRUE(WaitUntil([] { return FindWindowW(kViewerWindowClass, nullptr) != nullptr; }));
 
     // First phase: Retry asks again while the application runs; Abort leaves the dialog open.
-    OtherProcess firstPhase;
+    Process firstPhase;
     std::wstring command;
     ASSERT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", command));
     ASSERT_TRUE(firstPhase.StartCommandLine(command));
@@ -602,8 +465,8 @@ TEST_F(UninstallTest, WhatCannotBeDeletedIsReportedAndTheRemovalGoesOn) {
                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
-    OtherProcess firstPhase;
-    OtherProcess secondPhase;
+    Process firstPhase;
+    Process secondPhase;
     HWND dialog = nullptr;
     ASSERT_NO_FATAL_FAILURE(StartUninstall(firstPhase, secondPhase, dialog));
     const DWORD id = secondPhase.Id();

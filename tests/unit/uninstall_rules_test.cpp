@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/path_text.h"
 #include "common/text.h"
 
 TEST(UninstallRules, HandOverParametersKeepTheTrailingBackslash) {

@@ -19,6 +19,22 @@ inline constexpr wchar_t kLanguageValue[] = L"Example Viewer Language";
 inline constexpr wchar_t kUninstallKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Example Viewer";
 
+// The window class of the example's application (ExampleViewer.exe).
+inline constexpr wchar_t kViewerWindowClass[] = L"ExampleViewerWindow";
+// The data file, and the folder in the user's documents folder that it is copied into.
+inline constexpr wchar_t kDataFile[] = L"Example Notes.txt";
+inline constexpr wchar_t kDataFolderName[] = L"Example Viewer";
+// The names in the installation folder after an install (Setup.record: what the install
+// changed, for its removal and the next upgrade).
+inline const wchar_t* const kInstalledNames[] = {
+    L"ExampleViewer.exe",  L"Samples",           L"Setup.eif",      L"Setup.exe",
+    L"Setup.record",       L"Setup.sig",         L"Text - English.csv",
+    L"Text - German.csv",  L"screenshot.bmp"};
+// The shortcuts of the program group, and the one on the desktop.
+inline const wchar_t* const kProgramGroupShortcuts[] = {L"Example Viewer.lnk",
+                                                        L"Uninstall Example Viewer.lnk"};
+inline constexpr wchar_t kDesktopShortcut[] = L"Example Viewer.lnk";
+
 // Message box caption of the framework: the program's file name without extension.
 inline constexpr wchar_t kAppCaption[] = L"Setup";
 

@@ -52,6 +52,13 @@ bool PackageCopy::WriteFile(const std::wstring& name, const std::string& bytes) 
     return WriteBytes(Path(name), bytes);
 }
 
+std::wstring TestProgramFolder() {
+    wchar_t path[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+    const std::wstring program(path, length);
+    return program.substr(0, program.find_last_of(L'\\'));
+}
+
 std::vector<std::wstring> ReadLanguageLines(const std::wstring& path) {
     std::string bytes;
     std::vector<std::wstring> lines;

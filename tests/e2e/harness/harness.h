@@ -27,6 +27,8 @@ namespace e2e {
 using namespace test_support;
 
 inline constexpr DWORD kWaitMs = 20000;
+// How often a wait looks again: short, since every test spends most of its time waiting.
+inline constexpr DWORD kPollMs = 15;
 
 // ---- Files and folders ------------------------------------------------------------
 // TempFolder, Join, FileExists, FolderExists, CreateFolderTree, CopyFolderTree,
@@ -62,10 +64,38 @@ private:
 // "<number>;<text>[;...]" per line, the text trimmed; line n at index n.
 std::vector<std::wstring> ReadLanguageLines(const std::wstring& path);
 
+// The folder of the running test program, where the build puts its helpers too.
+std::wstring TestProgramFolder();
+
 // ---- Registry ---------------------------------------------------------------------
 
 // DeleteRegistryTree, RegistryKeyExists, ReadRegistryString, WriteRegistryString:
 // test_support/registry.h.
+
+// A REG_DWORD value; false when the key or value is missing or of another type.
+bool ReadRegistryDword(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                       DWORD& value);
+bool RegistryValueExists(HKEY root, const std::wstring& subKey, const std::wstring& name);
+// The value as stored (type and bytes); false when it is not there.
+bool ReadRawRegistryValue(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                          DWORD& type, std::vector<BYTE>& data);
+
+// A registry value as it was at construction, put back (or deleted again) at destruction.
+class SavedRegistryValue {
+public:
+    SavedRegistryValue(HKEY root, std::wstring subKey, std::wstring name);
+    ~SavedRegistryValue();
+    SavedRegistryValue(const SavedRegistryValue&) = delete;
+    SavedRegistryValue& operator=(const SavedRegistryValue&) = delete;
+
+private:
+    HKEY root_;
+    std::wstring subKey_;
+    std::wstring name_;
+    bool present_ = false;
+    DWORD type_ = 0;
+    std::vector<BYTE> data_;
+};
 
 // ---- Shell: shortcuts and the user's folders --------------------------------------
 
@@ -78,6 +108,10 @@ struct Shortcut {
 };
 // Needs COM initialised on the calling thread (CoInitialize).
 Shortcut ReadShortcut(const std::wstring& path);
+
+// A folder of the user's shell (CSIDL_PROGRAMS, CSIDL_DESKTOPDIRECTORY, ...) as the
+// platform names it now; empty when it names none.
+std::wstring ShellFolder(int csidl);
 
 // The user's shell folders ("Desktop", "Personal", "Programs", ...) pointed at folders
 // of the test, and put back as they were (type and data, or no value) at destruction,
@@ -126,6 +160,13 @@ public:
     // `workingFolder`, or in the program's folder when that is empty.
     bool Start(const std::wstring& program, const std::wstring& arguments = L"",
                const std::wstring& workingFolder = L"");
+    // Starts a command line as written, as the system's list of installed programs runs
+    // a registered command (the program's path quoted or not).
+    bool StartCommandLine(std::wstring commandLine);
+    // Follows a process that another one started (found by its window, say).
+    bool Attach(DWORD processId);
+    // The process's program file; empty when it cannot be read.
+    std::wstring ImagePath() const;
     DWORD Id() const { return id_; }
     bool Running() const;
     // True when the process ended within the time; its exit code in `exitCode`.
@@ -136,6 +177,11 @@ private:
     HANDLE process_ = nullptr;
     DWORD id_ = 0;
 };
+
+// Runs a command line (as written) with its standard output read through a pipe, and
+// waits for its end. False when it cannot start or does not end in time.
+bool RunAndRead(const std::wstring& commandLine, std::string& output, DWORD& exitCode,
+                DWORD timeoutMs = kWaitMs);
 
 // ---- Bundles ----------------------------------------------------------------------
 
@@ -154,6 +200,16 @@ std::vector<std::wstring> ExtractedBundleFolders();
 std::vector<HWND> DialogWindows(DWORD processId);
 // Waits for a top-level #32770 window of the process with this caption (exact).
 HWND WaitForDialog(DWORD processId, const std::wstring& caption, DWORD timeoutMs = kWaitMs);
+// Waits for a visible top-level window with this caption that belongs to neither
+// `exceptProcess` nor the test: a program that another one started, such as the second
+// uninstall phase. The caption is the one the system keeps (GetWindowTextW), read
+// without a message to the window, which may be busy.
+HWND WaitForWindowOfAnotherProcess(const std::wstring& caption, DWORD exceptProcess,
+                                   DWORD timeoutMs = kWaitMs);
+// Top-level windows of this class, of any process.
+std::vector<HWND> WindowsOfClass(const std::wstring& className);
+// The program file of the process that owns the window; empty when it cannot be read.
+std::wstring ProgramOf(HWND window);
 // Waits for a top-level #32770 window of the process other than `except`: a message box.
 HWND WaitForMessageBox(DWORD processId, HWND except = nullptr, DWORD timeoutMs = kWaitMs);
 // True when no #32770 window other than `except` appears within the time.
@@ -257,11 +313,18 @@ bool WaitUntil(Condition condition, DWORD timeoutMs = kWaitMs) {
         PumpMessages();
         if (condition()) return true;
         if (GetTickCount64() >= end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
     }
 }
 
 // Text for failure messages.
 std::string Narrow(const std::wstring& text);
+// Letter case for comparing paths: Upper and Lower for any letter, UpperAscii for
+// a-z only (as the command line hands the installation folder over).
+std::wstring Upper(std::wstring text);
+std::wstring Lower(std::wstring text);
+std::wstring UpperAscii(std::wstring text);
+// A language line used as a format: its first %s replaced by `argument`.
+std::wstring FillIn(const std::wstring& format, const std::wstring& argument);
 
 }  // namespace e2e

@@ -1,4 +1,6 @@
 // The user's shell folders pointed at the test's own folders, and put back.
+#include <shlobj.h>
+
 #include "common/win_handles.h"
 #include "harness.h"
 
@@ -45,6 +47,12 @@ bool WriteValue(const wchar_t* keyPath, const std::wstring& name, bool present, 
 }
 
 }  // namespace
+
+std::wstring ShellFolder(int csidl) {
+    wchar_t folder[MAX_PATH + 1] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, folder))) return L"";
+    return folder;
+}
 
 ScopedShellFolders::ScopedShellFolders(
     std::initializer_list<std::pair<const wchar_t*, std::wstring>> folders) {

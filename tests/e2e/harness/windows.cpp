@@ -93,6 +93,72 @@ HWND WaitForDialog(DWORD processId, const std::wstring& caption, DWORD timeoutMs
     return dialog;
 }
 
+namespace {
+
+struct CaptionSearch {
+    const std::wstring* caption;
+    DWORD exceptProcess;
+    HWND found;
+};
+
+BOOL CALLBACK FindCaptionOfAnotherProcess(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<CaptionSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->exceptProcess || owner == GetCurrentProcessId() ||
+        !IsWindowVisible(window)) {
+        return TRUE;
+    }
+    wchar_t caption[256] = {};
+    GetWindowTextW(window, caption, 256);
+    if (*search->caption != caption) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+struct ClassSearch {
+    const std::wstring* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindowOfClass(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<ClassSearch*>(lParam);
+    if (ClassOf(window) == *search->className) search->found.push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+HWND WaitForWindowOfAnotherProcess(const std::wstring& caption, DWORD exceptProcess,
+                                   DWORD timeoutMs) {
+    CaptionSearch search{&caption, exceptProcess, nullptr};
+    WaitUntil(
+        [&] {
+            EnumWindows(FindCaptionOfAnotherProcess, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        timeoutMs);
+    return search.found;
+}
+
+std::vector<HWND> WindowsOfClass(const std::wstring& className) {
+    ClassSearch search{&className, {}};
+    EnumWindows(CollectWindowOfClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring ProgramOf(HWND window) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return L"";
+    wchar_t path[MAX_PATH + 1] = {};
+    DWORD size = MAX_PATH + 1;
+    const bool ok = QueryFullProcessImageNameW(process, 0, path, &size) != 0;
+    CloseHandle(process);
+    return ok ? std::wstring(path, size) : std::wstring();
+}
+
 HWND WaitForMessageBox(DWORD processId, HWND except, DWORD timeoutMs) {
     HWND box = nullptr;
     WaitUntil(
@@ -341,7 +407,8 @@ MessageBoxInfo ReadMessageBox(HWND box) {
             }
         }
     }
-    if (iconControl) {
+    // A box without an icon may still hold the icon control, empty: nothing to wait for.
+    if (iconControl && Send(iconControl, STM_GETICON, 0, 0) != 0) {
         // Give the box time to paint before its pixels are read.
         WaitUntil([&] { return (info.icon = RecogniseIcon(iconControl)) != MessageIcon::None; },
                   2000);
