@@ -56,3 +56,8 @@ bool IsNameInsideFolder(const std::wstring& name);
 // device paths ("\\?\", "\\.\") are refused, so that nothing outside an installation is
 // ever written or removed.
 bool IsInstallationFolder(const std::wstring& folder);
+
+// A drive's root ("C:", "C:\"): a legal installation folder when a person chooses it with
+// "Change folder", though no folder of its own to create or remove. Only what an install
+// record made there lists is removed from it; the root itself stays.
+bool IsDriveRoot(const std::wstring& folder);

@@ -29,6 +29,10 @@ bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent
                     const CopyProgress& progress = {});
 // True when folder (+ "\" unless it ends with one) + name is gone or was not there.
 bool DeleteFileInFolder(const std::wstring& folder, const std::wstring& name);
+// DeleteFileInFolder with 3 attempts, 1000 ms apart: a program that has just ended (the
+// first uninstall phase, which started this removal) may hold its file for a moment.
+bool DeleteFileWithRetries(const std::wstring& folder, const std::wstring& name,
+                           const PauseFunction& pause = SleepPause);
 // Deletes the top-level files, then removes the folder (3 attempts, 1000 ms apart).
 bool DeleteFolderTree(const std::wstring& folder, const PauseFunction& pause = SleepPause);
 // Removes the folder, then its parent unless that holds other entries; the result is the

@@ -138,6 +138,15 @@ bool DeleteFileInFolder(const std::wstring& folder, const std::wstring& name) {
     return GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
+bool DeleteFileWithRetries(const std::wstring& folder, const std::wstring& name,
+                           const PauseFunction& pause) {
+    for (int attempt = 0; attempt < kRemoveAttempts; ++attempt) {
+        if (attempt > 0) pause(kRemoveRetryWaitMs);
+        if (DeleteFileInFolder(folder, name)) return true;
+    }
+    return false;
+}
+
 bool DeleteFolderTree(const std::wstring& folder, const PauseFunction& pause) {
     // An empty folder would list the root of the current drive.
     if (folder.empty() || !FitsPlatformPath(JoinPath(folder, L"*.*"))) return false;

@@ -19,7 +19,7 @@ std::wstring BuildChosenFolderLabel(const std::wstring& languageLine) {
 
 bool ChooseInstallFolder(const std::wstring& picked, const std::wstring& configured,
                          std::wstring& folder) {
-    if (IsInstallationFolder(WithoutTrailingBackslashes(picked))) {
+    if (IsDriveRoot(picked) || IsInstallationFolder(WithoutTrailingBackslashes(picked))) {
         folder = picked;
         return true;
     }

@@ -18,10 +18,10 @@ std::wstring BuildSupportMailAddress(const std::wstring& email, const std::wstri
 std::wstring BuildChosenFolderLabel(const std::wstring& languageLine);
 
 // The installation folder that a folder picked in the browser gives: the folder as it
-// stands when it is an installation folder (common/path_text.h, the rule that the
-// -folder= option and the uninstall keep too); a drive or share root gets the last level
-// of the configured "Install Folder" ("D:\" -> "D:\Example Viewer"), since the uninstall
-// would never remove an installation at a root. False for anything else, which is not
-// taken.
+// stands when it is a drive's root (its install record lets the uninstall remove exactly
+// what went there) or an installation folder (common/path_text.h, the rule that the
+// -folder= option and the uninstall keep too); a share's root gets the last level of the
+// configured "Install Folder" ("\\server\share" -> "\\server\share\Example Viewer").
+// False for anything else, which is not taken.
 bool ChooseInstallFolder(const std::wstring& picked, const std::wstring& configured,
                          std::wstring& folder);

@@ -163,7 +163,9 @@ void Removal::RemoveEntry(const UninstallEntry& entry) {
             Warn(lines::kFolderNotDeleted);
             ShowPath(path);
         }
-    } else if (!DeleteInside(folder_, entry.name)) {
+    } else if (!IsNameInsideFolder(entry.name) ||
+               !DeleteFileWithRetries(folder_, entry.name, Pause())) {
+        // The installed setup program may still run for a moment as the first phase.
         Warn(lines::kFileNotDeleted);
         ShowPath(path);
     }

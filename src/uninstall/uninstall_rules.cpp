@@ -47,10 +47,3 @@ UninstallEntry ReadUninstallEntry(const std::wstring& path, const std::wstring& 
     entry.startMenuName = installed.startMenuName;
     return entry;
 }
-
-bool IsDriveRoot(const std::wstring& folder) {
-    if (folder.size() != 2 && !(folder.size() == 3 && (folder[2] == L'\\' || folder[2] == L'/'))) return false;
-    const wchar_t drive = folder[0];
-    return ((drive >= L'A' && drive <= L'Z') || (drive >= L'a' && drive <= L'z')) &&
-           folder[1] == L':';
-}

@@ -34,8 +34,3 @@ struct UninstallEntry {
     std::wstring startMenuName;  // "Setup..." becomes "Uninstall..."
 };
 UninstallEntry ReadUninstallEntry(const std::wstring& path, const std::wstring& shortcut);
-
-// True for a drive's root as the second phase gets it ("C:", "C:\"): a legal installation
-// folder, chosen with "Change folder". Only an installation whose record says it was
-// installed there is removed from it, exactly as the record lists, and the root stays.
-bool IsDriveRoot(const std::wstring& folder);

@@ -17,8 +17,6 @@
 namespace e2e {
 namespace {
 
-const wchar_t kShellFoldersKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr DWORD kUninstallWaitMs = 60000;
 
 // The folder of this test program (outside drive C, so that its files are no part of the
@@ -125,16 +123,8 @@ std::string Differences(const MachineState& before, const MachineState& after) {
 
 class FaultInjectionTest : public SetupTest {
 protected:
-    FaultInjectionTest()
-        : sandbox_(Join(TempFolder(), L"fault-injection-e2e")),
-          shellFolders_({{L"Desktop", Join(sandbox_, L"Desktop")},
-                         {L"Personal", Join(sandbox_, L"Documents")}}) {}
-
     void SetUp() override {
         SetupTest::SetUp();
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        ASSERT_TRUE(shellFolders_.Ok());
-        installFolder_ = Join(ProgramFilesFolder(), kInstallFolderName);
         Reset();
         countFile_ = Join(TestFolder(), L"fault-injection-count.txt");
         SetEnvironmentVariableW(L"SETUP_FAULT_COUNT_FILE", countFile_.c_str());
@@ -144,7 +134,6 @@ protected:
         SetEnvironmentVariableW(L"SETUP_FAULT_COUNT_FILE", nullptr);
         SetEnvironmentVariableW(L"SETUP_FAULT_AT", nullptr);
         Reset();
-        CoUninitialize();
         SetupTest::TearDown();
     }
 
@@ -152,15 +141,13 @@ protected:
     void Reset() {
         if (FileExists(Join(installFolder_, L"Setup.exe")))
             Run(Join(installFolder_, L"Setup.exe"), L"-uninstall -silent", kUninstallWaitMs);
-        std::wstring programs;
-        ReadRegistryString(HKEY_CURRENT_USER, kShellFoldersKey, L"Programs", programs);
         for (const wchar_t* group : {L"Example Viewer V1.0.3", L"Example Viewer V0.9.1"})
-            RemoveFolderTree(Join(programs, group));
+            RemoveFolderTree(Join(programs_, group));
         RemoveFolderTree(installFolder_);
         RemoveFolderTree(sandbox_);
         ResetState();
-        CreateFolderTree(Join(sandbox_, L"Desktop"));
-        CreateFolderTree(Join(sandbox_, L"Documents"));
+        CreateFolderTree(desktop_);
+        CreateFolderTree(documents_);
     }
 
     DWORD Run(const std::wstring& program, const std::wstring& arguments,
@@ -210,9 +197,6 @@ protected:
         EXPECT_GT(stopped, changes / 2);
     }
 
-    std::wstring sandbox_;
-    ScopedShellFolders shellFolders_;
-    std::wstring installFolder_;
     std::wstring countFile_;
 };
 
@@ -257,10 +241,8 @@ TEST_F(FaultInjectionTest, AnUpgradeThatFailsAtAnyChangeLeavesThePreviousVersion
     ASSERT_EQ(RunFaulty(copy, 0), 0u);
     EXPECT_FALSE(FileExists(Join(installFolder_, L"Old.txt")));
     EXPECT_FALSE(FolderExists(Join(installFolder_, L"Extras")));
-    std::wstring programs;
-    ASSERT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kShellFoldersKey, L"Programs", programs));
-    EXPECT_FALSE(FolderExists(Join(programs, L"Example Viewer V0.9.1")));
-    EXPECT_TRUE(FolderExists(Join(programs, kVersionedTitle)));
+    EXPECT_FALSE(FolderExists(Join(programs_, L"Example Viewer V0.9.1")));
+    EXPECT_TRUE(FolderExists(programGroup_));
 }
 
 }  // namespace

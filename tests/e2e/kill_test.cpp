@@ -13,8 +13,6 @@
 namespace e2e {
 namespace {
 
-const wchar_t kShellFoldersKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr int kPayloadFiles = 20;  // of 10 MB
 constexpr uint64_t kPayloadBytes = kPayloadFiles * 10ull * 1024 * 1024;
 constexpr DWORD kLongWaitMs = 300000;
@@ -31,39 +29,14 @@ uint64_t FileSize(const std::wstring& path) {
 
 class KillTest : public SetupTest {
 protected:
-    KillTest()
-        : sandbox_(Join(TempFolder(), L"kill-e2e")),
-          shellFolders_({{L"Desktop", Join(sandbox_, L"Desktop")},
-                         {L"Personal", Join(sandbox_, L"Documents")}}) {}
-
-    void SetUp() override {
-        SetupTest::SetUp();
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        ASSERT_TRUE(shellFolders_.Ok());
-        std::wstring programs;
-        ASSERT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kShellFoldersKey, L"Programs", programs));
-        installFolder_ = Join(ProgramFilesFolder(), kInstallFolderName);
-        programGroup_ = Join(programs, kVersionedTitle);
-        wchar_t local[MAX_PATH] = {};
-        SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
-        pendingFolder_ = Join(local, L"Varore's Setup");
-        RemoveLeftovers();
-        ASSERT_TRUE(CreateFolderTree(Join(sandbox_, L"Desktop")) &&
-                    CreateFolderTree(Join(sandbox_, L"Documents")));
-    }
-
-    void TearDown() override {
-        RemoveLeftovers();
-        CoUninitialize();
-        SetupTest::TearDown();
-    }
-
-    void RemoveLeftovers() {
+    // Between two moments: nothing of the example left, the user's folders empty again.
+    void Clear() {
         EXPECT_TRUE(RemoveFolderTree(installFolder_));
         EXPECT_TRUE(RemoveFolderTree(programGroup_));
-        EXPECT_TRUE(RemoveFolderTree(sandbox_));
         EXPECT_TRUE(RemoveFolderTree(pendingFolder_));
+        EXPECT_TRUE(RemoveFolderTree(sandbox_));
         ResetState();
+        ASSERT_TRUE(CreateFolderTree(desktop_) && CreateFolderTree(documents_));
     }
 
     // The example package with the payload listed after its own application files.
@@ -113,11 +86,6 @@ protected:
         return code;
     }
 
-    std::wstring sandbox_;
-    ScopedShellFolders shellFolders_;
-    std::wstring installFolder_;
-    std::wstring programGroup_;
-    std::wstring pendingFolder_;
 };
 
 const double kMoments[] = {0.0, 0.5, 0.9};  // the copy's start, its middle, near its end
@@ -140,9 +108,7 @@ TEST_F(KillTest, TheNextInstallCompletesWithItsRecordClosed) {
         for (const std::wstring& name : FolderNames(installFolder_))
             EXPECT_EQ(name.find(L".~setup-backup-"), std::wstring::npos) << Narrow(name);
         EXPECT_EQ(Run(Join(installFolder_, L"Setup.exe"), L"-uninstall -silent"), 0u);
-        RemoveLeftovers();
-        ASSERT_TRUE(CreateFolderTree(Join(sandbox_, L"Desktop")) &&
-                    CreateFolderTree(Join(sandbox_, L"Documents")));
+        ASSERT_NO_FATAL_FAILURE(Clear());
     }
 }
 
@@ -159,10 +125,8 @@ TEST_F(KillTest, TheNextUninstallLeavesNothingBehind) {
         EXPECT_FALSE(FolderExists(programGroup_));
         EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
         EXPECT_FALSE(FolderExists(pendingFolder_));
-        EXPECT_TRUE(FolderNames(Join(sandbox_, L"Desktop")).empty());
-        RemoveLeftovers();
-        ASSERT_TRUE(CreateFolderTree(Join(sandbox_, L"Desktop")) &&
-                    CreateFolderTree(Join(sandbox_, L"Documents")));
+        EXPECT_TRUE(FolderNames(desktop_).empty());
+        ASSERT_NO_FATAL_FAILURE(Clear());
     }
 }
 

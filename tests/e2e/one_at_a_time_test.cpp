@@ -12,8 +12,6 @@
 namespace e2e {
 namespace {
 
-const wchar_t kShellFoldersKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const wchar_t kSessionManagerKey[] = L"System\\CurrentControlSet\\Control\\Session Manager";
 // The lock that the procedures of the example application take (its application title).
 const wchar_t kLockName[] = L"Global\\Varore's Setup: Example Viewer";
@@ -78,36 +76,10 @@ bool AnyHolds(const std::vector<std::wstring>& names, const std::wstring& part) 
 
 class OneAtATimeTest : public SetupTest {
 protected:
-    OneAtATimeTest()
-        : sandbox_(Join(TempFolder(), L"one-at-a-time-e2e")),
-          shellFolders_({{L"Desktop", Join(sandbox_, L"Desktop")},
-                         {L"Personal", Join(sandbox_, L"Documents")}}) {}
-
-    void SetUp() override {
-        SetupTest::SetUp();
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        ASSERT_TRUE(shellFolders_.Ok());
-        std::wstring programs;
-        ASSERT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kShellFoldersKey, L"Programs", programs));
-        installFolder_ = Join(ProgramFilesFolder(), kInstallFolderName);
-        programGroup_ = Join(programs, kVersionedTitle);
-        RemoveLeftovers();
-        ASSERT_TRUE(CreateFolderTree(Join(sandbox_, L"Desktop")) &&
-                    CreateFolderTree(Join(sandbox_, L"Documents")));
-    }
-
     void TearDown() override {
         for (const wchar_t* name : {L"Text - English.csv", L"Text - German.csv"})
             RemoveFolderTree(Join(TempFolder(), name));
-        RemoveLeftovers();
-        CoUninitialize();
         SetupTest::TearDown();
-    }
-
-    void RemoveLeftovers() {
-        EXPECT_TRUE(RemoveFolderTree(installFolder_));
-        EXPECT_TRUE(RemoveFolderTree(programGroup_));
-        EXPECT_TRUE(RemoveFolderTree(sandbox_));
     }
 
     DWORD Await(Process& setup, DWORD timeoutMs = kWaitMs) {
@@ -161,10 +133,6 @@ protected:
         EXPECT_FALSE(AnyHolds(renames, L"Setup.exe")) << "the restart would delete a setup program";
     }
 
-    std::wstring sandbox_;
-    ScopedShellFolders shellFolders_;
-    std::wstring installFolder_;
-    std::wstring programGroup_;
     std::vector<std::wstring> tempBefore_;
     std::vector<std::wstring> renamesBefore_;
 };

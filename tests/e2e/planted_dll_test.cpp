@@ -65,35 +65,12 @@ std::vector<std::wstring> ImportsOf(const std::wstring& program) {
 
 class PlantedDllTest : public SetupTest {
 protected:
-    PlantedDllTest()
-        : sandbox_(Join(TempFolder(), L"planted-dll-e2e")),
-          shellFolders_({{L"Desktop", Join(sandbox_, L"Desktop")},
-                         {L"Personal", Join(sandbox_, L"Documents")}}) {}
-
-    void SetUp() override {
-        SetupTest::SetUp();
-        ASSERT_TRUE(shellFolders_.Ok());
-        installFolder_ = Join(ProgramFilesFolder(), kInstallFolderName);
-        std::wstring programs;
-        ASSERT_TRUE(ReadRegistryString(HKEY_CURRENT_USER,
-                                       L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\"
-                                       L"Shell Folders",
-                                       L"Programs", programs));
-        programGroup_ = Join(programs, kVersionedTitle);
-        RemoveLeftovers();
-        ASSERT_TRUE(CreateFolderTree(Join(sandbox_, L"Desktop")) &&
-                    CreateFolderTree(Join(sandbox_, L"Documents")));
-    }
-
     void TearDown() override {
         RemoveLeftovers();
         SetupTest::TearDown();
     }
 
     void RemoveLeftovers() {
-        EXPECT_TRUE(RemoveFolderTree(installFolder_));
-        EXPECT_TRUE(RemoveFolderTree(programGroup_));
-        EXPECT_TRUE(RemoveFolderTree(sandbox_));
         for (const std::wstring& path : plantedInTemp_) {
             DeleteFileW(path.c_str());
             DeleteFileW((path + L".loaded").c_str());
@@ -135,10 +112,6 @@ protected:
         names_.assign(names.begin(), names.end());
     }
 
-    std::wstring sandbox_;
-    ScopedShellFolders shellFolders_;
-    std::wstring installFolder_;
-    std::wstring programGroup_;
     std::vector<std::wstring> imports_;
     std::vector<std::wstring> names_;
     std::vector<std::wstring> plantedInTemp_;

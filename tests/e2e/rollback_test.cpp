@@ -12,17 +12,8 @@
 namespace e2e {
 namespace {
 
-const wchar_t kShellFoldersKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const std::wstring kUninstallKeyPath = std::wstring(L"HKEY_CURRENT_USER\\") + kUninstallKey;
 constexpr DWORD kUninstallWaitMs = 60000;
-
-std::wstring LocalAppData() {
-    wchar_t folder[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)))
-        return L"";
-    return folder;
-}
 
 std::string Bytes(const std::wstring& path) {
     std::string bytes;
@@ -45,39 +36,6 @@ std::vector<std::wstring> TreeNames(const std::wstring& folder, const std::wstri
 
 class RollbackTest : public SetupTest {
 protected:
-    RollbackTest()
-        : sandbox_(Join(TempFolder(), L"rollback-e2e")),
-          shellFolders_({{L"Desktop", Join(sandbox_, L"Desktop")},
-                         {L"Personal", Join(sandbox_, L"Documents")}}) {}
-
-    void SetUp() override {
-        SetupTest::SetUp();
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        ASSERT_TRUE(shellFolders_.Ok());
-        std::wstring programs;
-        ASSERT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kShellFoldersKey, L"Programs", programs));
-        installFolder_ = Join(ProgramFilesFolder(), kInstallFolderName);
-        programGroup_ = Join(programs, kVersionedTitle);
-        desktop_ = Join(sandbox_, L"Desktop");
-        dataFolder_ = Join(Join(sandbox_, L"Documents"), L"Example Viewer");
-        pendingFolder_ = Join(LocalAppData(), L"Varore's Setup");
-        RemoveLeftovers();
-        ASSERT_TRUE(CreateFolderTree(desktop_) && CreateFolderTree(Join(sandbox_, L"Documents")));
-    }
-
-    void TearDown() override {
-        RemoveLeftovers();
-        CoUninitialize();
-        SetupTest::TearDown();
-    }
-
-    void RemoveLeftovers() {
-        EXPECT_TRUE(RemoveFolderTree(installFolder_));
-        EXPECT_TRUE(RemoveFolderTree(programGroup_));
-        EXPECT_TRUE(RemoveFolderTree(sandbox_));
-        EXPECT_TRUE(RemoveFolderTree(pendingFolder_));
-    }
-
     DWORD Run(const std::wstring& program, const std::wstring& arguments,
               DWORD timeoutMs = kWaitMs) {
         Process setup;
@@ -87,14 +45,6 @@ protected:
         EXPECT_TRUE(WaitForExitWithoutWindow(setup, exitCode, seen, timeoutMs));
         return exitCode;
     }
-
-    std::wstring sandbox_;
-    ScopedShellFolders shellFolders_;
-    std::wstring installFolder_;
-    std::wstring programGroup_;
-    std::wstring desktop_;
-    std::wstring dataFolder_;
-    std::wstring pendingFolder_;
 };
 
 TEST_F(RollbackTest, AStoppedInstallPutsBackExactlyWhatWasThere) {

@@ -235,7 +235,7 @@ TEST_F(SupportLinksTest, WebsiteAndEmailButtonsHandTheirAddressesToTheShellUncha
 }
 
 TEST_F(SupportLinksTest,
-       FolderBrowserCancelAndAFolderWithoutPathChangeNothingADriveRootGetsTheApplicationsFolder) {
+       FolderBrowserCancelAndAFolderWithoutPathChangeNothingADriveRootIsShownAsIs) {
     PackageCopy copy(L"links-browser");
     const std::vector<std::wstring> lines = Lines(copy);
     ASSERT_FALSE(lines[354].empty());
@@ -258,10 +258,10 @@ TEST_F(SupportLinksTest,
     EXPECT_TRUE(NoMessageBoxWithin(setup.Id(), dialog, 300));
     ExpectFolderFields(dialog, initialLabel, ProgramFilesFolder());
 
-    // The uninstall never removes an installation at a drive's root: the application's
-    // folder goes below it.
+    // A drive root keeps its backslash: the install record lets the uninstall remove
+    // exactly what went there.
     Choose(OpenBrowser(setup, dialog), {L"C:"});
-    ExpectFolderFields(dialog, lines[354] + L": ", Join(L"C:\\", kInstallFolderName));
+    ExpectFolderFields(dialog, lines[354] + L": ", L"C:\\");
     EXPECT_TRUE(setup.Running());
 }
 
@@ -287,7 +287,7 @@ TEST_F(SupportLinksTest, InstallationGoesIntoTheLastChosenFolder) {
         ASSERT_TRUE(WaitUntil([&] { return ControlEnabled(dialog, IDC_INSTALL); }));
 
         Choose(OpenBrowser(setup, dialog), {L"C:"});
-        ExpectFolderFields(dialog, lines[354] + L": ", Join(L"C:\\", kInstallFolderName));
+        ExpectFolderFields(dialog, lines[354] + L": ", L"C:\\");
         Choose(OpenBrowser(setup, dialog), {L"C:", L"links chosen", L"Viewer"});
         ExpectFolderFields(dialog, lines[354] + L": ", chosen);
         const HWND browser = OpenBrowser(setup, dialog);

@@ -56,8 +56,9 @@ TEST(SupportLinksTest, ChosenFolderLabelAppendsColonAndBlank) {
 
 }  // namespace
 
-// The browser's pick against the rule that the uninstall keeps: a root gets the
-// application's folder, what the uninstall would refuse is not taken.
+// The browser's pick against the rule that the uninstall keeps: a drive's root stands as
+// chosen, a share's root gets the application's folder, what the uninstall would refuse
+// is not taken.
 TEST(SupportLinksTest, ChosenFolderFollowsTheInstallationFolderRule) {
     const std::wstring configured = L"C:\\Program Files\\Example Viewer";
     struct Case {
@@ -67,7 +68,7 @@ TEST(SupportLinksTest, ChosenFolderFollowsTheInstallationFolderRule) {
     };
     const Case cases[] = {
         {L"D:\\Apps\\Viewer", true, L"D:\\Apps\\Viewer"},  // as it stands
-        {L"C:\\", true, L"C:\\Example Viewer"},
+        {L"C:\\", true, L"C:\\"},
         {L"\\\\server\\share", true, L"\\\\server\\share\\Example Viewer"},
         {L"\\\\server\\share\\Apps", true, L"\\\\server\\share\\Apps"},
         {L"C:\\" + std::wstring(250, L'a'), false, L""},  // too long to be created
@@ -78,7 +79,7 @@ TEST(SupportLinksTest, ChosenFolderFollowsTheInstallationFolderRule) {
         EXPECT_EQ(ChooseInstallFolder(c.picked, configured, folder), c.taken);
         EXPECT_EQ(folder, c.taken ? c.folder : L"unchanged");
     }
-    // Without a configured folder name a root stays refused.
+    // Without a configured folder name a share's root stays refused.
     std::wstring folder;
-    EXPECT_FALSE(ChooseInstallFolder(L"C:\\", L"", folder));
+    EXPECT_FALSE(ChooseInstallFolder(L"\\\\server\\share", L"", folder));
 }

@@ -192,6 +192,31 @@ TEST_F(FileOperationsTest, DeleteFileInFolderCases) {
     EXPECT_FALSE(PathExists(At(L"f\\locked.txt")));
 }
 
+// A file held open without delete sharing (a program still ending) is tried again after
+// each pause: released during the first, it goes; held throughout, three attempts fail.
+TEST_F(FileOperationsTest, DeleteFileWithRetriesWaitsForAFileInUse) {
+    MakeFolder(L"busy");
+    for (const bool releasedInTime : {true, false}) {
+        WriteText(At(L"busy\Setup.exe"), "x");
+        HANDLE held = CreateFileW(At(L"busy\Setup.exe").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        std::vector<std::uint32_t> pauses;
+        const bool deleted = DeleteFileWithRetries(At(L"busy"), L"Setup.exe", [&](std::uint32_t ms) {
+            pauses.push_back(ms);
+            if (releasedInTime && held != INVALID_HANDLE_VALUE) {
+                CloseHandle(held);
+                held = INVALID_HANDLE_VALUE;
+            }
+        });
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        EXPECT_EQ(deleted, releasedInTime);
+        EXPECT_EQ(PathExists(At(L"busy\Setup.exe")), !releasedInTime);
+        EXPECT_EQ(pauses, releasedInTime ? std::vector<std::uint32_t>{1000}
+                                         : std::vector<std::uint32_t>{1000, 1000});
+    }
+}
+
 TEST_F(FileOperationsTest, DeleteFolderTreeRemovesAFolderOfFiles) {
     MakeFolder(L"tree");
     WriteText(At(L"tree\\a.txt"), "a");

@@ -25,6 +25,7 @@ void SetupTest::SetUp() {
     ASSERT_FALSE(programs_.empty());
     programGroup_ = Join(programs_, kVersionedTitle);
     installFolder_ = Join(ProgramFilesFolder(), kInstallFolderName);
+    pendingFolder_ = Join(ShellFolder(CSIDL_LOCAL_APPDATA), L"Varore's Setup");
     RemoveLeftovers();
     ASSERT_TRUE(CreateFolderTree(desktop_) && CreateFolderTree(documents_));
     ASSERT_EQ(Narrow(Lower(ShellFolder(CSIDL_DESKTOPDIRECTORY))), Narrow(Lower(desktop_)));
@@ -39,7 +40,7 @@ void SetupTest::TearDown() {
 
 void SetupTest::RemoveLeftovers() {
     EXPECT_TRUE(RemoveFolderTree(sandbox_));
-    for (const std::wstring* folder : {&installFolder_, &programGroup_}) {
+    for (const std::wstring* folder : {&installFolder_, &programGroup_, &pendingFolder_}) {
         if (!folder->empty()) {
             EXPECT_TRUE(RemoveFolderTree(*folder)) << Narrow(*folder);
         }

@@ -89,6 +89,7 @@ protected:
     std::wstring programs_;          // the Start menu's Programs folder
     std::wstring programGroup_;      // the example's program group in it
     std::wstring installFolder_;     // the example's installation folder (Program Files)
+    std::wstring pendingFolder_;     // where an install keeps its record while it runs
     // Further redirections of a test go here too; all are undone after the test.
     ScopedShellFolders shellFolders_;
 
