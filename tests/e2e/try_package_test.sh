@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The try-run (tools/try-package.sh) on the example package, which uninstalls cleanly,
 # and on a copy whose description forgets to remove the remembered language, which the
-# try-run must report with a failing exit code; and on the example as one bundle file.
+# try-run must report with a failing exit code; on the example as one bundle file; and on
+# an upgrade to the example from an older version of it.
 #   try_package_test.sh PACKAGE_DIR EIFPACK PUBLIC_KEY BUNDLE
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -16,14 +17,28 @@ cp -r "$package" "$work/forgetful"
 sed '/^\[Registry values to uninstall\]/,/^$/d' "$root/example/description.txt" >"$work/forgetful.txt"
 "$eifpack" pack --public-key "$public_key" "$work/forgetful.txt" "$work/forgetful/Setup.eif"
 
+# The older version: another version (so another program group), a file and a folder
+# that the example no longer has.
+cp -r "$package" "$work/older"
+echo "only in the old version" >"$work/older/Old.txt"
+mkdir "$work/older/Extras"
+echo "an old folder's file" >"$work/older/Extras/Extra.txt"
+awk '{ print }
+  /^\[Application version short\]/ { getline; print "0.9" }
+  /^\[Application version long\]/ { getline; print "0.9.1" }
+  /^\[Application files\]/ { print "Old.txt"; print "Extras\\" }' \
+  "$root/example/description.txt" >"$work/older.txt"
+"$eifpack" pack --public-key "$public_key" "$work/older.txt" "$work/older/Setup.eif"
+
 # Both try-runs at once: each has a Wine prefix and a display of its own.
+# try_run NAME ARGUMENTS...: the try-run's output in NAME.log, its exit code in NAME.status.
 try_run() {
   local status=0
-  "$root/tools/try-package.sh" "$1" "$work/$2-report" >"$work/$2.log" 2>&1 || status=$?
-  echo "$status" >"$work/$2.status"
+  "$root/tools/try-package.sh" "${@:2}" "$work/$1-report" >"$work/$1.log" 2>&1 || status=$?
+  echo "$status" >"$work/$1.status"
 }
-try_run "$package" example &
-try_run "$work/forgetful" forgetful &
+try_run example "$package" &
+try_run forgetful "$work/forgetful" &
 wait
 
 status=$(cat "$work/example.status")
@@ -50,14 +65,37 @@ sed -n '/^== What the uninstall left behind/,$p' "$work/forgetful.log" |
   grep -q "HKEY_CURRENT_USER\\\\Software\\\\Varore's Projects  \"Example Viewer Language\"=\"English\"" ||
   fail "the forgetful package: the remembered language not named among the leftovers"
 
-# The bundle alone: it installs and uninstalls as cleanly as the folder it was made of.
-status=0
-"$root/tools/try-package.sh" "$bundle" "$work/bundle-report" >"$work/bundle.log" 2>&1 || status=$?
+# The bundle alone, and the upgrade from the older version: at once too.
+try_run bundle "$bundle" &
+try_run upgrade --upgrade-from "$work/older" "$package" &
+wait
+
+# The bundle installs and uninstalls as cleanly as the folder it was made of.
+status=$(cat "$work/bundle.status")
 cat "$work/bundle.log"
 [ "$status" = 0 ] || fail "the bundle: exit $status, expected 0"
 grep -q '^RESULT: clean' "$work/bundle.log" || fail "the bundle: no clean result"
 grep -q 'C:\\Program Files\\Example Viewer\\Setup.sig' "$work/bundle.log" ||
   fail "the bundle: the package's files not installed"
 
-if [ "$failures" = 0 ]; then echo "3 passed, 0 failed"; else echo "some cases failed ($failures)"; fi
+# The upgrade takes away the old version's file, folder and program group, and leaves
+# what a fresh install of the example leaves; its uninstall is as clean.
+status=$(cat "$work/upgrade.status")
+cat "$work/upgrade.log"
+[ "$status" = 0 ] || fail "the upgrade: exit $status, expected 0"
+grep -q '^UPGRADE: clean' "$work/upgrade.log" || fail "the upgrade: not reported clean"
+grep -q '^RESULT: clean' "$work/upgrade.log" || fail "the upgrade: no clean result"
+section() { sed -n "/^== $1/,/^==/p" "$work/upgrade.log"; }
+for item in 'C:\\Program Files\\Example Viewer\\Old.txt$' 'C:\\Program Files\\Example Viewer\\Extras\\$' \
+  'Programs\\Example Viewer V0.9.1\\$'; do
+  section "What the install of the old version added" | grep -q "$item" ||
+    fail "the upgrade: the old version did not install $item"
+  section "What the upgrade removed" | grep -q "$item" || fail "the upgrade: $item not reported removed"
+done
+section "What the upgrade added" | grep -q 'Programs\\Example Viewer V1.0.3\\$' ||
+  fail "the upgrade: the new program group not reported added"
+section "What the upgrade changed" | grep -qF '"DisplayVersion"="0.9.1" -> "1.0.3"' ||
+  fail "the upgrade: the changed version in the uninstall entry not reported"
+
+if [ "$failures" = 0 ]; then echo "4 passed, 0 failed"; else echo "some cases failed ($failures)"; fi
 [ "$failures" = 0 ]
