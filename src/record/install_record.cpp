@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "common/text.h"
+
 namespace {
 
 constexpr char kFormatLine[] = "Varore's Setup install record 1";
@@ -76,24 +78,6 @@ int HexValue(char c) {
     return -1;
 }
 
-void AppendCodePoint(char32_t codePoint, std::string& out) {
-    if (codePoint < 0x80) {
-        out.push_back(static_cast<char>(codePoint));
-    } else if (codePoint < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else if (codePoint < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    }
-}
-
 void AppendEscapedUnit(unsigned unit, std::string& out) {
     out.push_back(kEscape);
     for (int shift = 12; shift >= 0; shift -= 4) out.push_back(HexDigit(unit >> shift));
@@ -116,11 +100,11 @@ std::string EncodeField(const std::wstring& text) {
         } else if (IsSurrogate(unit, 0xD800) && i + 1 < text.size() &&
                    IsSurrogate(static_cast<unsigned>(text[i + 1]) & 0xFFFF, 0xDC00)) {
             const unsigned low = static_cast<unsigned>(text[++i]) & 0xFFFF;
-            AppendCodePoint(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
+            AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
         } else if (IsSurrogate(unit, 0xD800) || IsSurrogate(unit, 0xDC00)) {
             AppendEscapedUnit(unit, out);
         } else {
-            AppendCodePoint(unit, out);
+            AppendUtf8(unit, out);
         }
     }
     return out;

@@ -8,6 +8,7 @@
 #include "record/fault_seam.h"
 #include "record/record_plan.h"
 #include "record/record_undo.h"
+#include "registry/registry_access.h"
 #include "registry/registry_path.h"
 
 namespace {
@@ -175,18 +176,14 @@ bool InstallRecorder::KeyExists(const std::wstring& keyPath) const {
     RegistryRoot root = RegistryRoot::None;
     std::vector<std::wstring> names;
     if (!SplitRegistryKeyPath(keyPath, root, names)) return false;
-    HKEY rootKey = root == RegistryRoot::LocalMachine  ? HKEY_LOCAL_MACHINE
-                   : root == RegistryRoot::CurrentUser ? HKEY_CURRENT_USER
-                   : root == RegistryRoot::ClassesRoot ? HKEY_CLASSES_ROOT
-                   : root == RegistryRoot::Users       ? HKEY_USERS
-                                                       : nullptr;
+    const HKEY rootKey = PredefinedKey(root);
     if (!rootKey) return false;
     std::wstring subKey;
     for (const std::wstring& name : names) subKey += (subKey.empty() ? L"" : L"\\") + name;
     HKEY key = nullptr;
     if (RegOpenKeyExW(rootKey, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
-    RegCloseKey(key);
+    const UniqueRegistryKey opened(key);
     return true;
 }
 

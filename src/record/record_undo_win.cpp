@@ -3,26 +3,10 @@
 #include <windows.h>
 
 #include "common/win_handles.h"
+#include "registry/registry_access.h"
 #include "registry/registry_path.h"
 
 namespace {
-
-HKEY PredefinedKey(RegistryRoot root) {
-    switch (root) {
-        case RegistryRoot::LocalMachine:
-            return HKEY_LOCAL_MACHINE;
-        case RegistryRoot::CurrentUser:
-            return HKEY_CURRENT_USER;
-        case RegistryRoot::ClassesRoot:
-            return HKEY_CLASSES_ROOT;
-        case RegistryRoot::Users:
-            return HKEY_USERS;
-        case RegistryRoot::CurrentConfig:
-            return HKEY_CURRENT_CONFIG;
-        default:
-            return nullptr;
-    }
-}
 
 // The root and the sub key path ("A\B") of a key path; false when it names no key below
 // a root.

@@ -8,6 +8,10 @@
 #include <string>
 
 #include "common/win_handles.h"
+#include "registry/registry_path.h"
+
+// The predefined key of a root named in a registry path; null for none.
+HKEY PredefinedKey(RegistryRoot root);
 
 class RegistryAccess {
 public:

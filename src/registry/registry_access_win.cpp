@@ -11,6 +11,8 @@ constexpr REGSAM kKeyAccess = KEY_QUERY_VALUE | KEY_SET_VALUE;
 // The read buffer holds 199 characters and the terminating zero.
 constexpr DWORD kReadBufferChars = 200;
 
+}  // namespace
+
 HKEY PredefinedKey(RegistryRoot root) {
     switch (root) {
         case RegistryRoot::LocalMachine:
@@ -32,8 +34,6 @@ HKEY PredefinedKey(RegistryRoot root) {
     }
     return nullptr;
 }
-
-}  // namespace
 
 HKEY RegistryAccess::RootKeyFromPath(const std::wstring& path) const {
     return PredefinedKey(RegistryRootFromPath(path));

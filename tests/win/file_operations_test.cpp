@@ -197,8 +197,8 @@ TEST_F(FileOperationsTest, DeleteFileInFolderCases) {
 TEST_F(FileOperationsTest, DeleteFileWithRetriesWaitsForAFileInUse) {
     MakeFolder(L"busy");
     for (const bool releasedInTime : {true, false}) {
-        WriteText(At(L"busy\Setup.exe"), "x");
-        HANDLE held = CreateFileW(At(L"busy\Setup.exe").c_str(), GENERIC_READ, FILE_SHARE_READ,
+        WriteText(At(L"busy\\Setup.exe"), "x");
+        HANDLE held = CreateFileW(At(L"busy\\Setup.exe").c_str(), GENERIC_READ, FILE_SHARE_READ,
                                   nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         std::vector<std::uint32_t> pauses;
@@ -211,9 +211,10 @@ TEST_F(FileOperationsTest, DeleteFileWithRetriesWaitsForAFileInUse) {
         });
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
         EXPECT_EQ(deleted, releasedInTime);
-        EXPECT_EQ(PathExists(At(L"busy\Setup.exe")), !releasedInTime);
-        EXPECT_EQ(pauses, releasedInTime ? std::vector<std::uint32_t>{1000}
-                                         : std::vector<std::uint32_t>{1000, 1000});
+        EXPECT_EQ(PathExists(At(L"busy\\Setup.exe")), !releasedInTime);
+        const std::vector<std::uint32_t> expected =
+            releasedInTime ? std::vector<std::uint32_t>{1000} : std::vector<std::uint32_t>{1000, 1000};
+        EXPECT_EQ(pauses, expected);
     }
 }
 
