@@ -282,6 +282,9 @@ if [ -n "$old" ]; then
   else
     echo "UPGRADE: NOT CLEAN: $upgrade_left item(s) of the old version left, $upgrade_missing of the new version missing"
   fi
+else
+  echo "== What the install added"
+  show_added before installed
 fi
 
 echo "Wine's Programs and Features (uninstaller --list) lists:"
