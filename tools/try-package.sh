@@ -116,9 +116,9 @@ snapshot() {
   (cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -type f -printf '%P\0' | xargs -0 -r md5sum) |
     sed -E 's/^([0-9a-f]+)  (.*)$/C:\/\2\t\1/' | tr / '\\' | LC_ALL=C sort -t"$tab" -k1,1 >"$work/$name.sums"
 }
-# What Wine itself writes when a program with windows starts (its display device), not
-# the program under test.
-wine_own='^.\tHKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\(Enum\\DISPLAY|Control\\Class\\\{4D36E968-E325-11CE-BFC1-08002BE10318\}|Control\\Video)(\\|\t|$)'
+# What Wine itself writes when a program with windows starts (its display device and its
+# input devices), not the program under test.
+wine_own='^.\tHKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\(Enum\\DISPLAY|Control\\Class\\\{4D36E968-E325-11CE-BFC1-08002BE10318\}|Control\\Video|Control\\DeviceClasses\\[^\t]*#hid#[^\t]*)(\\|\t|$)'
 
 # Lines of `after` that are not in `before`, and of `before` that are not in `after`.
 added() { LC_ALL=C comm -13 "$work/$1" "$work/$2"; }
@@ -146,7 +146,13 @@ or_none() { awk '{ print } END { if (NR == 0) print "  (none)" }'; }
 # A registry line as a person reads it.
 show_registry() { awk -F'\t' '$1 == "K" { print "  " $2 } $1 == "V" { print "  " $2 "  " $3 }' | or_none; }
 # Lines of either kind (files and folders, registry keys and values).
-show_items() { awk -F'\t' '$1 == "D" || $1 == "F" { print "  " $2 ($1 == "D" ? "\\" : "") } $1 == "K" { print "  " $2 } $1 == "V" { print "  " $2 "  " $3 }' | or_none; }
+show_items() {
+  local lines
+  lines=$(cat)
+  { printf '%s\n' "$lines" | awk -F'\t' '$1 == "D" || $1 == "F"' | LC_ALL=C sort -t"$tab" -k2,2
+    printf '%s\n' "$lines" | awk -F'\t' '$1 == "K" || $1 == "V"'; } |
+    awk -F'\t' '$1 == "D" || $1 == "F" { print "  " $2 ($1 == "D" ? "\\" : "") } $1 == "K" { print "  " $2 } $1 == "V" { print "  " $2 "  " $3 }' | or_none
+}
 show_files() { LC_ALL=C sort -t"$tab" -k2,2 | awk -F'\t' '{ print "  " $2 ($1 == "D" ? "\\" : "") }' | or_none; }
 # The shortcuts among the file lines, with their targets and arguments.
 show_shortcuts() {
