@@ -2,7 +2,8 @@
 # The try-run (tools/try-package.sh) on the example package, which uninstalls cleanly,
 # and on a copy whose description forgets to remove the remembered language, which the
 # try-run must report with a failing exit code; on the example as one bundle file; and on
-# an upgrade to the example from an older version of it.
+# upgrades to the example from an older version of it, in its folder (clean) and in
+# another folder (the old version stays: not clean).
 #   try_package_test.sh PACKAGE_DIR EIFPACK PUBLIC_KEY BUNDLE
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -29,8 +30,14 @@ awk '{ print }
   /^\[Application files\]/ { print "Old.txt"; print "Extras\\" }' \
   "$root/example/description.txt" >"$work/older.txt"
 "$eifpack" pack --public-key "$public_key" "$work/older.txt" "$work/older/Setup.eif"
+# The older version in another folder: the example installs beside it, and the old
+# version's files and program group stay, which the try-run must report as left over.
+cp -r "$work/older" "$work/moved"
+awk '{ print } /^\[Install Folder\]/ { getline; print "$Program Files Folder$\\Example Viewer 0.9" }' \
+  "$work/older.txt" >"$work/moved.txt"
+"$eifpack" pack --public-key "$public_key" "$work/moved.txt" "$work/moved/Setup.eif"
 
-# Both try-runs at once: each has a Wine prefix and a display of its own.
+# Try-runs at once: each has a Wine prefix and a display of its own.
 # try_run NAME ARGUMENTS...: the try-run's output in NAME.log, its exit code in NAME.status.
 try_run() {
   local status=0
@@ -39,6 +46,7 @@ try_run() {
 }
 try_run example "$package" &
 try_run forgetful "$work/forgetful" &
+try_run moved --upgrade-from "$work/moved" "$package" &
 wait
 
 status=$(cat "$work/example.status")
@@ -97,5 +105,18 @@ section "What the upgrade added" | grep -q 'Programs\\Example Viewer V1.0.3\\$' 
 section "What the upgrade changed" | grep -qF '"DisplayVersion"="0.9.1" -> "1.0.3"' ||
   fail "the upgrade: the changed version in the uninstall entry not reported"
 
-if [ "$failures" = 0 ]; then echo "4 passed, 0 failed"; else echo "some cases failed ($failures)"; fi
+# The upgrade from another folder fails on the old version's leftovers, and only on them.
+status=$(cat "$work/moved.status")
+cat "$work/moved.log"
+[ "$status" = 1 ] || fail "the upgrade from another folder: exit $status, expected 1"
+grep -q '^UPGRADE: NOT CLEAN: 18 item(s) of the old version left, 0 of the new version missing' "$work/moved.log" ||
+  fail "the upgrade from another folder: the old version's leftovers not counted"
+for item in 'C:\\Program Files\\Example Viewer 0.9\\Old.txt$' 'Programs\\Example Viewer V0.9.1\\$'; do
+  sed -n '/^left over from the old version:/,/^missing/p' "$work/moved.log" | grep -q "$item" ||
+    fail "the upgrade from another folder: $item not named as left over"
+done
+grep -q '^RESULT: NOT CLEAN: the upgrade did not leave exactly the new version' "$work/moved.log" ||
+  fail "the upgrade from another folder: the result does not name the upgrade"
+
+if [ "$failures" = 0 ]; then echo "5 passed, 0 failed"; else echo "some cases failed ($failures)"; fi
 [ "$failures" = 0 ]
