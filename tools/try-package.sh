@@ -96,6 +96,7 @@ session() {
 # "path<TAB>checksum" per file in NAME.sums. The current user's hive is written as
 # HKEY_CURRENT_USER.
 tab=$(printf '\t')
+# shellcheck disable=SC1003
 snapshot() {
   local name=$1
   session cmd /c "reg export HKLM $(windows_path "$work/$name-hklm.reg") /y >nul & reg export HKU $(windows_path "$work/$name-hku.reg") /y >nul & uninstaller --list >$(windows_path "$work/$name-list.txt")"
