@@ -218,9 +218,9 @@ TEST_F(SilentTest, FileThatCannotBeCopiedStopsWith330SeenWhole) {
     ASSERT_FALSE(log.empty());
     EXPECT_TRUE(HasLineBeginning(log, "message 330: "));
     EXPECT_EQ(log.back(), "exit code 330");
-    // What came before the file stays; nothing after it happened.
-    EXPECT_TRUE(FileExists(Join(installFolder_, L"Setup.exe")));
-    EXPECT_FALSE(FileExists(Join(installFolder_, L"Text - German.csv")));
+    // The stop undid what came before the file; nothing after it happened.
+    EXPECT_FALSE(FolderExists(installFolder_));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
     EXPECT_FALSE(FolderExists(dataFolder_));
 }
 
