@@ -29,6 +29,13 @@ public:
     // query values; null when the path names no key or a key is missing.
     UniqueRegistryKey OpenExistingKeyPath(const std::wstring& keyPath) const;
 
+private:
+    enum class KeyWalk { CreateMissing, OpenOnly };
+    // The one walk down a key path behind both openers.
+    UniqueRegistryKey WalkKeyPath(const std::wstring& keyPath, KeyWalk walk) const;
+
+public:
+
     // REG_SZ values up to 199 characters; anything else gives empty text. The keys of the
     // path are created where missing, as for a write.
     std::wstring ReadString(const std::wstring& keyPath, const std::wstring& valueName) const;

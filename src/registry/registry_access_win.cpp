@@ -40,52 +40,37 @@ HKEY RegistryAccess::RootKeyFromPath(const std::wstring& path) const {
 }
 
 UniqueRegistryKey RegistryAccess::OpenKeyPath(const std::wstring& keyPath) const {
+    return WalkKeyPath(keyPath, KeyWalk::CreateMissing);
+}
+
+UniqueRegistryKey RegistryAccess::OpenExistingKeyPath(const std::wstring& keyPath) const {
+    return WalkKeyPath(keyPath, KeyWalk::OpenOnly);
+}
+
+UniqueRegistryKey RegistryAccess::WalkKeyPath(const std::wstring& keyPath, KeyWalk walk) const {
     RegistryRoot root = RegistryRoot::None;
     std::vector<std::wstring> keyNames;
     if (!SplitRegistryKeyPath(keyPath, root, keyNames)) return nullptr;
     const HKEY rootKey = PredefinedKey(root);
+    const REGSAM access = walk == KeyWalk::CreateMissing ? kKeyAccess : KEY_QUERY_VALUE;
 
     HKEY opened = nullptr;
     if (keyNames.empty()) {
         // A handle of its own, so that the caller's close never closes a predefined key.
-        if (RegOpenKeyExW(rootKey, nullptr, 0, kKeyAccess, &opened) != ERROR_SUCCESS) {
-            return nullptr;
-        }
+        if (RegOpenKeyExW(rootKey, nullptr, 0, access, &opened) != ERROR_SUCCESS) return nullptr;
         return UniqueRegistryKey(opened);
     }
 
     UniqueRegistryKey current;
     for (const std::wstring& name : keyNames) {
         const HKEY parent = current ? current.get() : rootKey;
-        if (RegCreateKeyExW(parent, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kKeyAccess,
-                            nullptr, &opened, nullptr) != ERROR_SUCCESS) {
-            // Stopped early: the key reached is not the one named, so hand out none.
-            return nullptr;
-        }
-        current.reset(opened);
-    }
-    return current;
-}
-
-UniqueRegistryKey RegistryAccess::OpenExistingKeyPath(const std::wstring& keyPath) const {
-    RegistryRoot root = RegistryRoot::None;
-    std::vector<std::wstring> keyNames;
-    if (!SplitRegistryKeyPath(keyPath, root, keyNames)) return nullptr;
-    const HKEY rootKey = PredefinedKey(root);
-
-    HKEY opened = nullptr;
-    if (keyNames.empty()) {
-        if (RegOpenKeyExW(rootKey, nullptr, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) {
-            return nullptr;
-        }
-        return UniqueRegistryKey(opened);
-    }
-    UniqueRegistryKey current;
-    for (const std::wstring& name : keyNames) {
-        const HKEY parent = current ? current.get() : rootKey;
-        if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) {
-            return nullptr;
-        }
+        const LONG result =
+            walk == KeyWalk::CreateMissing
+                ? RegCreateKeyExW(parent, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  access, nullptr, &opened, nullptr)
+                : RegOpenKeyExW(parent, name.c_str(), 0, access, &opened);
+        // Stopped early: the key reached is not the one named, so hand out none.
+        if (result != ERROR_SUCCESS) return nullptr;
         current.reset(opened);
     }
     return current;
