@@ -9,7 +9,7 @@
 #   wine_sessions_start COUNT PREFIX_BASE (or wine_sessions_open, then wine_sessions_ready)
 #       COUNT sessions side by side (PREFIX_BASE-1, -2, ...) for CTest to hand out, one
 #       test at a time each: their settings go to SETUP_WINE_SESSIONS/<id>.env, and the
-#       resource file that CTest reads (--resource-spec-file) to SETUP_WINE_SESSIONS.json.
+#       resource file that CTest reads to SETUP_WINE_SESSIONS.json.
 #       tools/wine-run.sh picks the session that CTest gave the test.
 
 # shellcheck source=tools/lib.sh
