@@ -7,6 +7,9 @@ if(WIN32)
   execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/build-cryptopp-mingw.sh --print-dir
                   OUTPUT_VARIABLE CRYPTOPP_MINGW_DIR OUTPUT_STRIP_TRAILING_WHITESPACE
                   COMMAND_ERROR_IS_FATAL ANY)
+  # The cache folder's name follows the script's text: an edited script is a new library.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${CMAKE_SOURCE_DIR}/tools/build-cryptopp-mingw.sh)
   if(NOT EXISTS "${CRYPTOPP_MINGW_DIR}/lib/libcryptopp.a")
     message(FATAL_ERROR "Crypto++ for mingw is missing: run tools/build-cryptopp-mingw.sh")
   endif()

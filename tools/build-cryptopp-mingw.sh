@@ -15,6 +15,15 @@
 # instead (the library never writes to the standard streams), and the build checks
 # that no object of the library is left with that initialiser.
 #
+# The library's headers declare about a hundred template instances `extern` for its
+# FIPS DLL, and dll.cpp instantiates them all in one object: a program that uses one of
+# them (Integer's AbstractRing) links that object, and with it every instance, the
+# elliptic curves, DSA, AES modes and the rest (about 0.4 MB of Setup.exe). Here the
+# headers declare nothing extern: each object instantiates the templates it uses, as
+# any header-only template, and dll.o is left for no one to need. The two headers
+# whose template bodies sit in a source file (algebra.h, strciphr.h) include it, as
+# they do for dll.cpp, so that those bodies can be instantiated where they are used.
+#
 # Prints nothing on reuse; the cache folder is written to stdout with --print-dir.
 set -euo pipefail
 
@@ -41,8 +50,8 @@ CACHE_ROOT="${SETUP_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/varore-setup}"
 version=$(dpkg-query -W -f='${Version}' libcrypto++-dev 2>/dev/null || true)
 [ -n "$version" ] || version=$(apt-cache policy libcrypto++-dev 2>/dev/null | sed -n 's/ *Candidate: //p')
 [ -n "$version" ] || { echo "cannot tell the Crypto++ version" >&2; exit 1; }
-key=$(printf '%s|%s|%s|%s|%s|%s|%s|%s' "$version" "$CROSS" "$DEFINES" "$CXXFLAGS_LIB" "$CXXFLAGS_HOT" \
-        "$HOT_OBJECTS" "$IOSTREAM_FREE" "${STREAM_FREE_FUNCTIONS[*]}" | sha1sum | cut -c1-12)
+# The key: the version and this script's text, which holds every flag and edit.
+key=$( { printf '%s|' "$version"; cat "${BASH_SOURCE[0]}"; } | sha1sum | cut -c1-12)
 dest="$CACHE_ROOT/cryptopp-${version//[^A-Za-z0-9.+-]/_}-$key"
 
 if [ "${1:-}" = "--print-dir" ]; then echo "$dest"; exit 0; fi
@@ -76,6 +85,25 @@ for entry in "${STREAM_FREE_FUNCTIONS[@]}"; do
   ' "$src/${entry%%|*}" || { echo "cannot take the streams out of ${entry%%|*}" >&2; exit 1; }
 done
 
+# edit FILE PERL-SUBSTITUTION: one edit of the source, which must match.
+edit() {
+  EDIT="$2" perl -0777 -i -pe 'BEGIN { $n = 0 } $n += eval $ENV{EDIT}; die $@ if $@;
+    END { exit($n ? 0 : 1) }' "$src/$1" || { echo "$1: the edit does not apply: $2" >&2; exit 1; }
+}
+# Template instances that dll.cpp does not define (CRYPTOPP_MANUALLY_INSTANTIATE_TEMPLATES)
+# become a type alias with a name of its own: a declaration that instantiates nothing.
+edit config_dll.h 's/(define CRYPTOPP_DLL_TEMPLATE_CLASS) CRYPTOPP_EXTERN_DLL_TEMPLATE_CLASS/$1 CRYPTOPP_IMPLICIT_TEMPLATE_CLASS/'
+edit config_dll.h 's/(define CRYPTOPP_STATIC_TEMPLATE_CLASS) CRYPTOPP_EXTERN_STATIC_TEMPLATE_CLASS/$1 CRYPTOPP_IMPLICIT_TEMPLATE_CLASS/'
+edit config_dll.h 's/(\r?\n)(#endif\s+\/\/ CRYPTOPP_DOXYGEN_PROCESSING)/$1#define CRYPTOPP_IMPLICIT_NAME2(n) CryptoPP_ImplicitInstance##n$1#define CRYPTOPP_IMPLICIT_NAME(n) CRYPTOPP_IMPLICIT_NAME2(n)$1#define CRYPTOPP_IMPLICIT_TEMPLATE_CLASS using CRYPTOPP_IMPLICIT_NAME(__COUNTER__) =$1$1$2/'
+# The template bodies where their header is.
+edit algebra.h 's/#ifdef CRYPTOPP_MANUALLY_INSTANTIATE_TEMPLATES(\r?\n#include "algebra.cpp"\r?\n)#endif/$1/'
+edit strciphr.h 's/#ifdef CRYPTOPP_MANUALLY_INSTANTIATE_TEMPLATES(\r?\n# include "strciphr.cpp"\r?\n)#endif/$1/'
+# strciphr.cpp, now included by its header, is read once per object, and leaves out the
+# name it defines to give an otherwise empty object a symbol.
+edit strciphr.cpp 's/(#include "pch.h"(\r?\n))/$1#ifndef CRYPTOPP_STRCIPHR_CPP$2#define CRYPTOPP_STRCIPHR_CPP$2/'
+edit strciphr.cpp 's/(\r?\n)\s*$/$1#endif$1/'
+edit strciphr.cpp 's/#ifndef CRYPTOPP_MANUALLY_INSTANTIATE_TEMPLATES\r?\nextern const char STRCIPHER_FNAME\[\] = __FILE__;\r?\n#endif\r?\n//'
+
 build() {  # build <CXXFLAGS> <make targets...>
   local flags=$1
   shift
@@ -96,7 +124,7 @@ staging="$dest.tmp.$$"
 rm -rf "$staging"
 mkdir -p "$staging/lib" "$staging/include/cryptopp"
 cp "$src/libcryptopp.a" "$staging/lib/"
-cp "$src"/*.h "$staging/include/cryptopp/"
+cp "$src"/*.h "$src/algebra.cpp" "$src/strciphr.cpp" "$staging/include/cryptopp/"
 printf '%s\n' $DEFINES >"$staging/defines.txt"
 rm -rf "$dest"
 mv "$staging" "$dest"
