@@ -4,6 +4,7 @@
 
 #include "app/silent_front_end.h"
 #include "common/log_file.h"
+#include "common/text.h"
 #include "common/win_handles.h"
 #include "install/install_procedure.h"
 #include "language/language_messages.h"
@@ -125,6 +126,6 @@ int RunSilent(const StartUp& start) {
     }
     log.Write(L"start: " + commandLine);
     const int exitCode = Run(start, log, options);
-    log.Write(L"exit code " + std::to_wstring(exitCode));
+    log.Write(L"exit code " + DecimalText(exitCode));
     return exitCode;
 }

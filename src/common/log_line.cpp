@@ -9,7 +9,7 @@ std::wstring StepLogLine(const std::wstring& what) {
 std::wstring MessageLogLine(size_t line, const std::wstring& text) {
     // A text that is no language line (a path left behind) has no number.
     if (line == 0) return L"message: " + text;
-    return L"message " + std::to_wstring(line) + L": " + text;
+    return L"message " + DecimalText(static_cast<long long>(line)) + L": " + text;
 }
 
 std::string LogLineBytes(const std::wstring& line) {

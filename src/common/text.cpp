@@ -17,6 +17,11 @@ std::wstring ToUpperAscii(std::wstring text) {
     return text;
 }
 
+std::wstring DecimalText(long long value) {
+    const std::string digits = std::to_string(value);  // digit by digit, no printf
+    return std::wstring(digits.begin(), digits.end());
+}
+
 bool StartsWith(const std::wstring& text, const std::wstring& prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }

@@ -13,6 +13,11 @@ std::wstring TrimWhiteSpace(const std::wstring& text);
 // Maps the ASCII letters a to z to A to Z; every other character stays as it is.
 std::wstring ToUpperAscii(std::wstring text);
 
+// An integer in decimal digits, with a minus sign when negative. std::to_wstring does the
+// same through the C runtime's wide printf, which would link its whole formatting engine
+// (floating point included) into Setup.exe for a few numbers in paths and the log.
+std::wstring DecimalText(long long value);
+
 bool StartsWith(const std::wstring& text, const std::wstring& prefix);
 bool EndsWith(const std::wstring& text, const std::wstring& suffix);
 

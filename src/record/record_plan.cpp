@@ -1,5 +1,7 @@
 #include "record/record_plan.h"
 
+#include "common/text.h"
+
 namespace {
 
 bool IsData(RecordKind kind) {
@@ -28,7 +30,7 @@ bool Lists(const InstallRecord& record, const RecordEntry& entry, NameEquality s
 }  // namespace
 
 std::wstring BackupPathFor(const std::wstring& path, std::size_t lineNumber) {
-    return path + L".~setup-backup-" + std::to_wstring(lineNumber);
+    return path + L".~setup-backup-" + DecimalText(static_cast<long long>(lineNumber));
 }
 
 bool IsOwned(const RecordEntry& entry) {

@@ -1,5 +1,7 @@
 #include "system/system_naming.h"
 
+#include "common/text.h"
+
 namespace {
 constexpr uint32_t kPlatformWin32s = 0;
 constexpr uint32_t kPlatformWindows = 1;
@@ -8,7 +10,7 @@ constexpr uint8_t kNtWorkstation = 1;
 
 // "%d.%d" of the version fields, as decimal integers.
 std::wstring VersionNumbers(const OsVersionFields& version) {
-    return std::to_wstring(version.majorVersion) + L"." + std::to_wstring(version.minorVersion);
+    return DecimalText(version.majorVersion) + L"." + DecimalText(version.minorVersion);
 }
 
 std::wstring WindowsName(const OsVersionFields& version) {
@@ -60,7 +62,7 @@ std::wstring BaseName(const OsVersionFields& version, bool serverR2) {
         case kPlatformNt:
             return NtName(version, serverR2);
         default:
-            return L"Unknown " + std::to_wstring(version.platformId);
+            return L"Unknown " + DecimalText(version.platformId);
     }
 }
 

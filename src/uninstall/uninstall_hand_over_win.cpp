@@ -7,6 +7,7 @@
 #include "common/package_files.h"
 #include "common/path_text.h"
 #include "common/program_path.h"
+#include "common/text.h"
 #include "common/win_handles.h"
 #include "language/language_lines.h"
 #include "procedure/exit_codes.h"
@@ -107,7 +108,7 @@ ProcedureOutcome RunHandOverPhase(UninstallInputs& inputs, ProcedureUi& ui,
 
     const SecondPhaseStart& start = inputs.secondPhase;
     const std::wstring moved =
-        tempFolder + L"~" + std::to_wstring(GetCurrentProcessId()) + L" " + setupFilename;
+        tempFolder + L"~" + DecimalText(GetCurrentProcessId()) + L" " + setupFilename;
     bool movedAway = false;
     if (start.await) {
         // This process stays while the copy removes the folder it runs from, and a

@@ -5,6 +5,7 @@
 #include "common/package_files.h"
 #include "common/path_text.h"
 #include "common/program_path.h"
+#include "common/text.h"
 #include "description/versioned_title.h"
 #include "language/language_lines.h"
 #include "procedure/installation_lock.h"
@@ -30,7 +31,7 @@ bool RemoveUndoneProgram(const UninstallInputs& inputs) {
         return false;
     const std::wstring temp = WithTrailingBackslash(inputs.folders.temp);
     if (!inputs.folders.temp.empty()) {
-        const std::wstring moved = temp + L"~" + std::to_wstring(GetCurrentProcessId()) + L" " +
+        const std::wstring moved = temp + L"~" + DecimalText(GetCurrentProcessId()) + L" " +
                                    inputs.description.GetSetupFilename();
         if (MoveFileExW(programPath.c_str(), moved.c_str(), MOVEFILE_REPLACE_EXISTING))
             MoveFileExW(moved.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
