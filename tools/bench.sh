@@ -11,6 +11,8 @@
 set -euo pipefail
 # shellcheck source=tools/lib.sh disable=SC2119
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=tools/wine-session.sh
+source "$root/tools/wine-session.sh"
 runs="${1:-10}"
 only="${2:-}"
 
