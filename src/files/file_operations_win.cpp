@@ -26,12 +26,16 @@ void MakeFileWritable(const std::wstring& path) {
 }
 
 // A folder may still be held open for a moment by the program that used it: three
-// attempts, a second apart.
+// attempts, a second apart. One that is not there is not waited for: no wait brings it
+// back (the install record's removal takes the installation folder before the
+// uninstall's own removal comes to it). It is still no folder removed.
 bool RemoveFolderWithRetries(const std::wstring& folder, const PauseFunction& pause) {
     if (folder.empty() || !FitsPlatformPath(folder)) return false;
     for (int attempt = 0; attempt < kRemoveAttempts; ++attempt) {
         if (attempt > 0) pause(kRemoveRetryWaitMs);
         if (RemoveDirectoryW(folder.c_str())) return true;
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
     }
     return false;
 }
