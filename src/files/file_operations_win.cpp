@@ -18,10 +18,17 @@ bool CreateFolderLevel(const std::wstring& level) {
 }
 
 // Clears read-only, hidden and system so an existing file can be overwritten or deleted.
-// Nothing to do when there is no such file; a folder of that name is left as it is.
+// Nothing to do when there is no such file or none of them is set: the common case, in
+// which setting them would be one more file operation for every file of a removal; a
+// folder of that name is left as it is.
 void MakeFileWritable(const std::wstring& path) {
+    constexpr DWORD kInTheWay =
+        FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        !(attributes & kInTheWay)) {
+        return;
+    }
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // a failure shows in the next call
 }
 
