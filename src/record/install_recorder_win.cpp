@@ -6,6 +6,7 @@
 
 #include "common/win_handles.h"
 #include "record/fault_seam.h"
+#include "record/previous_installation.h"
 #include "record/record_plan.h"
 #include "record/record_undo.h"
 #include "registry/registry_access.h"
@@ -70,6 +71,7 @@ void FinishCompleted(const InstallRecord& record, const std::wstring& pendingPat
     InstallRecord previous;
     const bool upgrade = ReadClosedRecord(record.installFolder, previous);
     if (upgrade) CarryOutAll(PlanUpgradeLeftovers(previous, record, SameNameOnSystem));
+    RemovePreviousInstallation(record);  // the version that was installed elsewhere
     for (const std::wstring& backup : BackupsToDrop(record)) DeleteFileW(backup.c_str());
     InstallRecord closed = CloseRecord(record, upgrade ? &previous : nullptr, SameNameOnSystem);
     // The record itself belongs to the installation: the uninstall removes it last.
@@ -110,7 +112,8 @@ bool InstallRecorder::FinishPending(const std::wstring& applicationTitle) {
 }
 
 bool InstallRecorder::Begin(const std::wstring& applicationTitle, const std::wstring& version,
-                            const std::wstring& installFolder) {
+                            const std::wstring& installFolder,
+                            const std::wstring& uninstallKeyPath) {
     if (!RecordKept()) return true;  // the benchmark's install without a record
     pendingPath_ = PendingPath(applicationTitle);
     if (pendingPath_.empty()) return false;
@@ -126,6 +129,9 @@ bool InstallRecorder::Begin(const std::wstring& applicationTitle, const std::wst
            record_.installFolder.size() > 3) {
         record_.installFolder.pop_back();
     }
+    // Read before anything changes: the install rewrites the key's values.
+    record_.previousFolder =
+        FindPreviousInstallation(applicationTitle, uninstallKeyPath, record_.installFolder);
     if (!journal_.Begin(pendingPath_, record_)) {
         RemoveDirectoryW(folder.c_str());
         return false;
