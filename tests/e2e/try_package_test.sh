@@ -131,7 +131,7 @@ done
 status=$(cat "$work/classic.status")
 cat "$work/classic.log"
 [ "$status" = 1 ] || fail "another application's old version: exit $status, expected 1"
-grep -q '^UPGRADE: NOT CLEAN: CLASSIC_COUNT item(s) of the old version left, 0 of the new version missing' "$work/classic.log" ||
+grep -q '^UPGRADE: NOT CLEAN: 28 item(s) of the old version left, 0 of the new version missing' "$work/classic.log" ||
   fail "another application's old version: its files, group and entry not counted as left"
 for item in 'C:\\Program Files\\Example Viewer 0.9\\Old.txt$' 'Programs\\Example Viewer Classic V0.9.1\\$' \
   'Uninstall\\Example Viewer Classic$'; do
