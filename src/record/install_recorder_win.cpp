@@ -71,9 +71,16 @@ void FinishCompleted(const InstallRecord& record, const std::wstring& pendingPat
     InstallRecord previous;
     const bool upgrade = ReadClosedRecord(record.installFolder, previous);
     if (upgrade) CarryOutAll(PlanUpgradeLeftovers(previous, record, SameNameOnSystem));
-    RemovePreviousInstallation(record);  // the version that was installed elsewhere
+    // The version that was installed elsewhere: what it owned and this one uses (the
+    // program group of the same version, say) becomes this installation's.
+    InstallRecord moved;
+    const bool movedFrom = RemovePreviousInstallation(record, moved);
+    if (movedFrom) {
+        previous.entries.insert(previous.entries.end(), moved.entries.begin(), moved.entries.end());
+    }
     for (const std::wstring& backup : BackupsToDrop(record)) DeleteFileW(backup.c_str());
-    InstallRecord closed = CloseRecord(record, upgrade ? &previous : nullptr, SameNameOnSystem);
+    InstallRecord closed =
+        CloseRecord(record, upgrade || movedFrom ? &previous : nullptr, SameNameOnSystem);
     // The record itself belongs to the installation: the uninstall removes it last.
     RecordEntry self;
     self.kind = RecordKind::File;
@@ -149,14 +156,27 @@ bool InstallRecorder::Append(const RecordEntry& entry) {
 }
 
 bool InstallRecorder::BeforeFolderPath(const std::wstring& path, RecordKind kind) {
-    for (const std::wstring& level : PathLevels(path)) {
+    const std::vector<std::wstring> levels = PathLevels(path);
+    bool created = false;
+    for (const std::wstring& level : levels) {
         if (Exists(level)) continue;
         RecordEntry entry;
         entry.kind = kind;
         entry.change = RecordChange::Created;
         entry.path = level;
         if (!Append(entry)) return false;
+        created = true;
     }
+    if (created || levels.empty() || !active_) return true;
+    // The folder is there already and used as it is: no change, but its line lets the
+    // completion pass on what the previous installation owned and this one still uses
+    // (the installation folder, the program group), and keeps them from its leftovers.
+    RecordEntry entry;
+    entry.kind = kind;
+    entry.change = RecordChange::Existed;
+    entry.path = levels.back();
+    if (!journal_.Append(entry)) return false;
+    record_.entries.push_back(entry);
     return true;
 }
 

@@ -42,5 +42,6 @@ std::wstring FindPreviousInstallation(const std::wstring& applicationTitle,
 // record lists that the new record does not goes (data files excepted), then that record,
 // then the previous folder when it is left empty (never a drive's root). Nothing is
 // removed unless the folder still holds the application's closed record, made there.
-// Runs again after a death.
-void RemovePreviousInstallation(const InstallRecord& newRecord);
+// Runs again after a death. True when it found that installation's record (in
+// `previous`): the closed record passes on what it owned that the new install still uses.
+bool RemovePreviousInstallation(const InstallRecord& newRecord, InstallRecord& previous);

@@ -49,12 +49,12 @@ std::wstring FindPreviousInstallation(const std::wstring& applicationTitle,
     return {};
 }
 
-void RemovePreviousInstallation(const InstallRecord& newRecord) {
+bool RemovePreviousInstallation(const InstallRecord& newRecord, InstallRecord& previous) {
     const std::wstring& folder = newRecord.previousFolder;
-    if (folder.empty()) return;
+    if (folder.empty()) return false;
     const std::wstring recordPath = ClosedRecordPath(folder);
-    InstallRecord previous;
-    if (ReadInstallation(folder, newRecord.application, previous)) {
+    const bool found = ReadInstallation(folder, newRecord.application, previous);
+    if (found) {
         std::vector<UndoStep> steps;
         std::vector<UndoStep> folders;
         for (const UndoStep& step : PlanUpgradeLeftovers(previous, newRecord, SameNameOnSystem)) {
@@ -65,12 +65,13 @@ void RemovePreviousInstallation(const InstallRecord& newRecord) {
         CarryOutAll(steps);
         // The record goes last: until then a death leaves it to guide the next attempt.
         SetFileAttributesW(recordPath.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (!DeleteFileW(recordPath.c_str())) return;
+        if (!DeleteFileW(recordPath.c_str())) return true;
         CarryOutAll(folders);  // the folders that held the record
-    } else if (GetFileAttributesW(recordPath.c_str()) != INVALID_FILE_ATTRIBUTES ||
-               !IsInstallationFolder(folder)) {
-        return;  // another record now, or a root: nothing there is this install's to touch
+    } else if (GetFileAttributesW(recordPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return false;  // another record now: nothing there is this install's to touch
     }
-    // Its record gone (here or by an earlier attempt that died): the folder when empty.
+    // Its record gone (here or by an earlier attempt that died): the folder when empty,
+    // never a drive's root.
     if (IsInstallationFolder(folder)) RemoveDirectoryW(folder.c_str());
+    return found;
 }

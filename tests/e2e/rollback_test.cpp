@@ -247,6 +247,8 @@ TEST_F(RollbackTest, AnUpgradeIntoAnotherFolderRemovesThePreviousVersionThereAnd
     PackageCopy old(L"moved-old");
     ASSERT_TRUE(WriteOldVersion(old));
     ASSERT_EQ(Run(old.SetupPath(), L"-silent"), 0u);
+    // Repaired once: its record then owns the folder and group that the repair found there.
+    ASSERT_EQ(Run(old.SetupPath(), L"-silent"), 0u);
     ASSERT_TRUE(FileExists(Join(oldFolder_, L"Extras\\Extra.txt")));
     ASSERT_TRUE(FolderExists(oldGroup_));
     // A file of the user's in the old folder, which no record lists.
