@@ -70,7 +70,10 @@ void FinishCompleted(const InstallRecord& record, const std::wstring& pendingPat
     const std::wstring closedPath = ClosedRecordPath(record.installFolder);
     InstallRecord previous;
     const bool upgrade = ReadClosedRecord(record.installFolder, previous);
-    if (upgrade) CarryOutAll(PlanUpgradeLeftovers(previous, record, SameNameOnSystem));
+    if (upgrade) {
+        CarryOutAll(WithoutNewInstallsOwn(PlanUpgradeLeftovers(previous, record, SameNameOnSystem),
+                                          record));
+    }
     // The version that was installed elsewhere: what it owned and this one uses (the
     // program group of the same version, say) becomes this installation's.
     InstallRecord moved;

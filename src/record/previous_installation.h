@@ -6,8 +6,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "record/install_record.h"
+#include "record/record_plan.h"
 
 // The installation folder that an uninstall key's values name: "InstallLocation" as it
 // stands, or the folder of the program that "UninstallString" starts (quoted, as the
@@ -30,6 +32,12 @@ bool IsRecordOwnLine(const RecordEntry& entry, const std::wstring& recordPath,
                      NameEquality same = SameNameAscii);
 
 // Windows only (previous_installation_win.cpp).
+
+// The leftover steps of an upgrade without those whose file or folder is, on disk, one
+// that the new record lists under another spelling (a short name, "C:\PROGRA~1\..."):
+// those are the new install's own.
+std::vector<UndoStep> WithoutNewInstallsOwn(const std::vector<UndoStep>& steps,
+                                            const InstallRecord& newRecord);
 
 // The folder of the application's installation that its uninstall key names (the values
 // "InstallLocation", then "UninstallString"), when it is another folder than

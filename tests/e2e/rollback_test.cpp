@@ -323,6 +323,27 @@ TEST_F(RollbackTest, AnUpgradeThatDiedRemovingThePreviousFolderIsFinishedAtTheNe
     EXPECT_FALSE(FolderExists(pendingFolder_));
 }
 
+// An installation made under the folder's short name, installed over under its long one:
+// the old record's paths name the new install's own files, which therefore stay.
+TEST_F(RollbackTest, AnInstallOverItsFolderSpelledAnotherWayKeepsItsFiles) {
+    ASSERT_TRUE(CreateFolderTree(installFolder_));
+    wchar_t shortPath[MAX_PATH] = {};
+    const DWORD length = GetShortPathNameW(installFolder_.c_str(), shortPath, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    ASSERT_LT(length, static_cast<DWORD>(MAX_PATH));
+    const std::wstring shortFolder(shortPath, length);
+    ASSERT_NE(Narrow(Lower(shortFolder)), Narrow(Lower(installFolder_))) << "no short name";
+
+    PackageCopy copy(L"short-name");
+    ASSERT_EQ(Run(copy.SetupPath(), L"-silent \"-folder=" + shortFolder + L"\""), 0u);
+    EXPECT_EQ(Run(copy.SetupPath(), L"-silent"), 0u);
+    for (const wchar_t* name : {L"Setup.exe", L"ExampleViewer.exe", L"Samples\\Sample 1.txt"})
+        EXPECT_EQ(Bytes(Join(installFolder_, name)), Bytes(copy.Path(name))) << Narrow(name);
+    EXPECT_TRUE(FileExists(Join(installFolder_, L"Setup.record")));
+    EXPECT_TRUE(FileExists(Join(programGroup_, L"Example Viewer.lnk")));
+    EXPECT_TRUE(FileExists(Join(desktop_, L"Example Viewer.lnk")));
+}
+
 // The uninstall key is anyone's to write: a folder that it names counts only when it holds
 // the application's closed record, made in that folder.
 TEST_F(RollbackTest, AnUninstallKeyNamingSomethingElseMakesTheInstallRemoveNothingThere) {
