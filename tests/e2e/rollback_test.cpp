@@ -338,7 +338,7 @@ TEST_F(RollbackTest, AnInstallOverItsFolderSpelledAnotherWayKeepsItsFiles) {
     ASSERT_EQ(Run(copy.SetupPath(), L"-silent \"-folder=" + shortFolder + L"\""), 0u);
     EXPECT_EQ(Run(copy.SetupPath(), L"-silent"), 0u);
     for (const wchar_t* name : {L"Setup.exe", L"ExampleViewer.exe", L"Samples\\Sample 1.txt"})
-        EXPECT_EQ(Bytes(Join(installFolder_, name)), Bytes(copy.Path(name))) << Narrow(name);
+        EXPECT_TRUE(Bytes(Join(installFolder_, name)) == Bytes(copy.Path(name))) << Narrow(name);
     EXPECT_TRUE(FileExists(Join(installFolder_, L"Setup.record")));
     EXPECT_TRUE(FileExists(Join(programGroup_, L"Example Viewer.lnk")));
     EXPECT_TRUE(FileExists(Join(desktop_, L"Example Viewer.lnk")));
