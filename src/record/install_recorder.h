@@ -30,8 +30,10 @@ public:
     static bool FinishPending(const std::wstring& applicationTitle);
 
     // Starts the pending record. False when it cannot be written: then nothing may change.
+    // The uninstall key (empty: none) may name the application's installation in another
+    // folder, which the completion then removes as the previous version.
     bool Begin(const std::wstring& applicationTitle, const std::wstring& version,
-               const std::wstring& installFolder);
+               const std::wstring& installFolder, const std::wstring& uninstallKeyPath);
     // Each returns true once its line is on disk and the change may be made.
     // Every level of the path that is not there yet (created, shallowest first).
     bool BeforeFolderPath(const std::wstring& path, RecordKind kind);
@@ -43,7 +45,7 @@ public:
     // Undoes every recorded change, newest first, and removes the pending record.
     void Rollback();
     // The install ran to its end: removes what the previous installation owned that this
-    // one does not list, drops the backups, writes the closed record and removes the
+    // one does not list (in this folder, and in the folder it moved from), drops the backups, writes the closed record and removes the
     // pending one.
     void Complete();
 
