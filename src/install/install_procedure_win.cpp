@@ -106,6 +106,7 @@ bool InstallProcedure::BeginRecord() {
     ui_.BeginStep(L"install record");
     if (recorder_.Begin(in_.description.GetApplicationTitle(),
                         in_.description.GetApplicationVersionLong(), in_.installFolder)) {
+        RecordChangesAhead();
         return true;
     }
     return Stop(language_line::kInstallFolderFailed);

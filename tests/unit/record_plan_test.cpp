@@ -186,3 +186,31 @@ TEST(RecordPlan, TheSystemsComparisonDecidesWhatIsTheSame) {
     };
     EXPECT_TRUE(PlanUpgradeLeftovers(oldRecord, newRecord, foldsUmlaut).empty());
 }
+
+TEST(RecordPlan, LinesWrittenAheadOfChangesNeverMadeAreUndoneWithoutRemovingWhatWasThere) {
+    // A record read back after a death: the lines of a whole install were written ahead,
+    // and the install died after its first change. Each line is undone as if its change
+    // had been made; a replaced thing is only put back (never removed first), so that a
+    // file whose backup was never made stays, and an old value is written over itself.
+    InstallRecord record;
+    record.entries = {
+        Entry(K::Folder, C::Created, L"C:\\App"),          // made
+        Entry(K::File, C::Replaced, L"C:\\App\\readme.txt"),  // not made from here on
+        Entry(K::File, C::Created, L"C:\\App\\app.exe"),
+        Entry(K::Key, C::Created, kKey),
+        Entry(K::Value, C::Replaced, kKey, L"Mode"),
+    };
+    EXPECT_EQ(Describe(PlanRollback(record)), (std::vector<std::string>{
+                                                  "restore value " + WideToUtf8(kKey) + " Mode",
+                                                  "delete key " + WideToUtf8(kKey),
+                                                  "delete C:\\App\\app.exe",
+                                                  "move back C:\\App\\readme.txt",
+                                                  "rmdir C:\\App",
+                                              }));
+    for (const UndoStep& step : PlanRollback(record)) {
+        if (step.entry.change == C::Replaced) {
+            EXPECT_TRUE(step.action == UndoAction::MoveBack ||
+                        step.action == UndoAction::RestoreValue);
+        }
+    }
+}
