@@ -12,6 +12,7 @@
 #include "install/install_rules.h"
 
 void InstallProcedure::RecordChangesAhead() {
+    if (!recorder_.Recording()) return;
     SetupDescription& description = in_.description;
     recorder_.PlanFolderPath(in_.installFolder, RecordKind::Folder);
     const std::wstring group = ProgramGroupPath();

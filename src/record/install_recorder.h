@@ -36,7 +36,8 @@ public:
     // The lines of changes about to be made, written ahead: they go to disk together with
     // the first change that needs one of them, so that a group of changes costs one flush.
     // Each change still asks for its line below. A write that fails makes the next change
-    // fail.
+    // fail. Nothing to write ahead while no record is kept (Recording false).
+    bool Recording() const { return active_; }
     void PlanFolderPath(const std::wstring& path, RecordKind kind);
     void PlanFile(const std::wstring& path, RecordKind kind);
     void PlanValue(const std::wstring& keyPath, const std::wstring& valueName);
