@@ -102,3 +102,36 @@ std::string WideToUtf8(const std::wstring& text) {
     }
     return out;
 }
+
+bool ReadUtf8CodePoint(const std::string& bytes, std::size_t at, char32_t& codePoint,
+                       std::size_t& length) {
+    if (at >= bytes.size()) return false;
+    const unsigned char lead = static_cast<unsigned char>(bytes[at]);
+    char32_t least = 0;
+    if (lead < 0x80) {
+        length = 1;
+        codePoint = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        codePoint = lead & 0x1F;
+        least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        codePoint = lead & 0x07;
+        least = 0x10000;
+    } else {
+        return false;
+    }
+    if (bytes.size() - at < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char next = static_cast<unsigned char>(bytes[at + k]);
+        if ((next & 0xC0) != 0x80) return false;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    return codePoint >= least && codePoint <= 0x10FFFF &&
+           !(codePoint >= 0xD800 && codePoint < 0xE000);
+}

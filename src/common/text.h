@@ -4,6 +4,7 @@
 // wchar_t is wider, but the logic never stores more than one code unit in one.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Removes white space at both ends, the start first (the wide-character class of
@@ -21,3 +22,7 @@ std::wstring Utf8ToWide(const std::string& text);
 std::string WideToUtf8(const std::wstring& text);
 // Appends one code point (up to U+10FFFF) as its UTF-8 bytes.
 void AppendUtf8(char32_t codePoint, std::string& out);
+// One code point of strict UTF-8 at `at` (no overlong form, no encoded surrogate, nothing
+// above U+10FFFF): its value and its length in bytes. False when the bytes there are none.
+bool ReadUtf8CodePoint(const std::string& bytes, std::size_t at, char32_t& codePoint,
+                       std::size_t& length);

@@ -169,13 +169,7 @@ MessageAnswer InstallProcedure::Show(MessageKind kind, MessageTone tone, std::si
 
 MessageAnswer InstallProcedure::Show(MessageKind kind, MessageTone tone, std::size_t line,
                                      const std::wstring& text) {
-    ProcedureMessage message;
-    message.kind = kind;
-    message.tone = tone;
-    message.line = line;
-    message.text = text;
-    message.caption = versionedTitle_;
-    return ui_.ShowMessage(message);
+    return ui_.ShowMessage({kind, tone, line, text, versionedTitle_});
 }
 
 bool InstallProcedure::Stop(std::size_t line) {

@@ -136,35 +136,7 @@ bool DecodeField(const std::string& field, std::wstring& text) {
         if (lead < 0x20 || lead == 0x7F) return false;  // written escaped, never raw
         std::size_t length = 0;
         char32_t codePoint = 0;
-        char32_t least = 0;
-        if (lead < 0x80) {
-            length = 1;
-            codePoint = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            codePoint = lead & 0x1F;
-            least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            codePoint = lead & 0x0F;
-            least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            codePoint = lead & 0x07;
-            least = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + length > field.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(field[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        if (codePoint < least || codePoint > 0x10FFFF ||
-            (codePoint >= 0xD800 && codePoint < 0xE000)) {
-            return false;
-        }
+        if (!ReadUtf8CodePoint(field, i, codePoint, length)) return false;
         if (codePoint >= 0x10000) {
             const char32_t offset = codePoint - 0x10000;
             text.push_back(static_cast<wchar_t>(0xD800 + (offset >> 10)));

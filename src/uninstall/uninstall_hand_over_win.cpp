@@ -17,13 +17,8 @@ namespace {
 
 // Shows the line under the procedure's caption; the phase ends with it.
 ProcedureOutcome Stop(ProcedureUi& ui, const LanguageTable& language, size_t line) {
-    ProcedureMessage message;
-    message.kind = MessageKind::Stop;
-    message.tone = MessageTone::Warning;
-    message.line = line;
-    message.text = language.Line(line);
-    message.caption = language.Line(language_line::kUninstallCaption);
-    ui.ShowMessage(message);
+    ui.ShowMessage({MessageKind::Stop, MessageTone::Warning, line, language.Line(line),
+                    language.Line(language_line::kUninstallCaption)});
     ProcedureOutcome outcome;
     outcome.endCode = EndCode::Finished;
     outcome.stopLine = line;

@@ -38,13 +38,7 @@ public:
 private:
     void Show(MessageKind kind, MessageTone tone, size_t line, const std::wstring& text,
               const std::wstring& caption) {
-        ProcedureMessage message;
-        message.kind = kind;
-        message.tone = tone;
-        message.line = line;
-        message.text = text;
-        message.caption = caption;
-        ui_.ShowMessage(message);
+        ui_.ShowMessage({kind, tone, line, text, caption});
     }
     const std::wstring& Line(size_t line) const { return language_.Line(line); }
     // A failure under the procedure's caption (read as a warning unless told); the

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "harness/e2e_test.h"
 #include "hostile_input_package.h"
@@ -79,8 +80,16 @@ struct MachineState {
     std::string localMachine;
 };
 
+// A name for this test's own files in the test program's folder, which the Wine sessions
+// share: the two cases may run at once, each in a session of its own.
+std::wstring OwnFileName(const std::wstring& what) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = test ? test->name() : "none";
+    return Join(TestFolder(), L"fault-injection-" + std::wstring(name.begin(), name.end()) + L"-" + what);
+}
+
 bool ExportRegistry(const std::wstring& root, std::string& text) {
-    const std::wstring file = Join(TestFolder(), L"fault-injection-" + root + L".reg");
+    const std::wstring file = OwnFileName(root + L".reg");
     DeleteFileW(file.c_str());
     Process reg;
     if (!reg.Start(L"C:\\windows\\system32\\reg.exe", L"export " + root + L" \"" + file + L"\" /y"))
@@ -126,7 +135,7 @@ protected:
     void SetUp() override {
         SetupTest::SetUp();
         Reset();
-        countFile_ = Join(TestFolder(), L"fault-injection-count.txt");
+        countFile_ = OwnFileName(L"count.txt");
         SetEnvironmentVariableW(L"SETUP_FAULT_COUNT_FILE", countFile_.c_str());
     }
 
@@ -180,18 +189,23 @@ protected:
         ASSERT_GT(changes, 10) << "too few recorded changes counted";
         reset();
         long stopped = 0;
+        // The state after a stopped run is the state before the next one: nothing runs
+        // between them, so it is read once for both.
+        std::optional<MachineState> before;
         for (long k = 1; k <= changes; ++k) {
-            const MachineState before = ReadState();
+            if (!before) before = ReadState();
             const DWORD exitCode = RunFaulty(copy, k);
             if (exitCode == 0 || exitCode == 329) {
                 reset();
+                before.reset();
                 continue;
             }
             ++stopped;
             EXPECT_TRUE(exitCode == 326 || exitCode == 328 || exitCode == 330)
                 << "change " << k << ": exit code " << exitCode;
-            const MachineState after = ReadState();
-            EXPECT_EQ(Differences(before, after), "") << "change " << k << " of " << changes;
+            MachineState after = ReadState();
+            EXPECT_EQ(Differences(*before, after), "") << "change " << k << " of " << changes;
+            before = std::move(after);
         }
         // Most changes stop the install: the registry, the folders and the copies.
         EXPECT_GT(stopped, changes / 2);

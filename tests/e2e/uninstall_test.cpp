@@ -1,7 +1,8 @@
 // Uninstalling the example application as the system's list of installed programs does
 // it: the installed Setup.exe with "-uninstall" hands over to a copy in the temporary
 // folder, which removes the installation and schedules its own deletion at restart.
-// The installation is made by the dialog's Install button, as a user makes it.
+// The installations of the whole stories are made by the dialog's Install button, as a
+// user makes them; the others unattended.
 #include <algorithm>
 #include <set>
 
@@ -113,11 +114,16 @@ protected:
         return Join(UpperAscii(installFolder_), name);
     }
 
-    // Installs the example as a user does: desktop icons ticked, no start afterwards,
-    // Install, No to the offer of a document reader, OK to the final message.
-    void Install(const PackageCopy& package) {
-        ASSERT_EQ(InstallAsAPerson(package, {true, false}), 0u)
-            << "the installation did not finish";
+    // Installs the example as a user does (desktop icons ticked, no start afterwards,
+    // Install, No to the offer of a document reader, OK to the final message), or
+    // unattended, which makes the same installation in a second instead of the dialog's
+    // paced ten: for the cases about the uninstall alone.
+    enum class Installer { Person, Unattended };
+    void Install(const PackageCopy& package, Installer installer = Installer::Unattended) {
+        const DWORD code = installer == Installer::Person
+                               ? InstallAsAPerson(package, {true, false})
+                               : InstallUnattended(package);
+        ASSERT_EQ(code, 0u) << "the installation did not finish";
 
         for (const wchar_t* name : kInstalledFiles)
             ASSERT_TRUE(FileExists(Installed(name))) << Narrow(name);
@@ -198,7 +204,7 @@ TEST_F(UninstallTest, InstallThenUninstallLeavesTheComputerAsItWas) {
     const std::set<std::wstring> desktopBefore = Tree(desktop_, 1);
 
     PackageCopy package(L"uninstall-complete");
-    ASSERT_NO_FATAL_FAILURE(Install(package));
+    ASSERT_NO_FATAL_FAILURE(Install(package, Installer::Person));
     // A file of the "-" entry: never installed, but the application may have made it.
     ASSERT_TRUE(WriteBytes(Installed(L"ExampleViewer.ini"), "[Viewer]\r\n"));
     // A program where the system would split an unquoted command at its first blank
@@ -391,7 +397,7 @@ TEST_F(UninstallTest, BundleInstallsAndUninstallsThroughTheDialogs) {
     std::string bundle;
     ASSERT_TRUE(ReadBytes(BundlePath(), bundle));
     ASSERT_TRUE(LeaveBundleOnly(package, bundle));
-    ASSERT_NO_FATAL_FAILURE(Install(package));
+    ASSERT_NO_FATAL_FAILURE(Install(package, Installer::Person));
     std::string installed, plain;
     ASSERT_TRUE(ReadBytes(Installed(L"Setup.exe"), installed) &&
                 ReadBytes(Join(PackageFolder(), L"Setup.exe"), plain));

@@ -156,6 +156,12 @@ DWORD SetupTest::InstallAsAPerson(const PackageCopy& copy, const InstallBoxes& b
     return ExitCode(setup);
 }
 
+DWORD SetupTest::InstallUnattended(const PackageCopy& copy) {
+    Process setup;
+    Start(setup, copy, L"-silent");
+    return ExitCode(setup);
+}
+
 std::wstring SetupTest::ProgramFilesFolder() {
     return ShellFolder(CSIDL_PROGRAM_FILES);
 }

@@ -72,6 +72,9 @@ protected:
     // The whole install of the copy through the dialog: every message answered as a
     // person who wants no reader would (No where it offers No, else OK). The exit code.
     DWORD InstallAsAPerson(const PackageCopy& copy, const InstallBoxes& boxes);
+    // The install of the copy as an administrator deploys it ("-silent"): the same
+    // installation without the dialog's pacing. The exit code.
+    DWORD InstallUnattended(const PackageCopy& copy);
 
     static void ResetState();
     // The Program Files folder as the platform names it for this (32-bit) program.

@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,14 +136,7 @@ public:
     bool Ok() const { return ok_; }  // false when any redirection failed
 
 private:
-    struct SavedValue {
-        const wchar_t* key = nullptr;
-        std::wstring name;
-        bool present = false;
-        DWORD type = REG_NONE;
-        std::vector<BYTE> data;
-    };
-    std::vector<SavedValue> saved_;
+    std::vector<std::unique_ptr<SavedRegistryValue>> saved_;
     bool ok_ = true;
 };
 
