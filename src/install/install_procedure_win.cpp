@@ -104,8 +104,13 @@ void InstallProcedure::Install() {
 
 bool InstallProcedure::BeginRecord() {
     ui_.BeginStep(L"install record");
+    // The uninstall key is the first registry setting's key, as the uninstall reads it.
+    std::wstring type, uninstallKey, valueName, data;
+    if (!in_.description.GetFirstUninstallRegistrySetting(type, uninstallKey, valueName, data))
+        uninstallKey.clear();
     if (recorder_.Begin(in_.description.GetApplicationTitle(),
-                        in_.description.GetApplicationVersionLong(), in_.installFolder)) {
+                        in_.description.GetApplicationVersionLong(), in_.installFolder,
+                        uninstallKey)) {
         RecordChangesAhead();
         return true;
     }

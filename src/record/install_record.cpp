@@ -338,6 +338,8 @@ std::string FormatRecordHeader(const InstallRecord& record) {
     out += "\napplication\t" + EncodeField(record.application);
     out += "\nversion\t" + EncodeField(record.version);
     out += "\nfolder\t" + EncodeField(record.installFolder);
+    if (!record.previousFolder.empty())
+        out += "\nprevious folder\t" + EncodeField(record.previousFolder);
     out += "\n";
     return out;
 }
@@ -391,7 +393,7 @@ bool ParseRecord(const std::string& bytes, InstallRecord& record, std::size_t& e
     // What follows the last line break was cut short while it was written.
 
     errorLine = 0;
-    const std::size_t headerLines = 4;
+    std::size_t headerLines = 4;
     if (lines.size() < headerLines) {
         errorLine = lines.size() + 1;
         return false;
@@ -407,6 +409,15 @@ bool ParseRecord(const std::string& bytes, InstallRecord& record, std::size_t& e
     else if (!ParseHeaderLine(lines[3], "folder", read.installFolder))
         errorLine = 4;
     if (errorLine != 0) return false;
+    if (lines.size() > headerLines &&
+        lines[headerLines].compare(0, 16, "previous folder\t") == 0) {
+        if (!ParseHeaderLine(lines[headerLines], "previous folder", read.previousFolder) ||
+            read.previousFolder.empty()) {
+            errorLine = headerLines + 1;
+            return false;
+        }
+        ++headerLines;
+    }
 
     for (std::size_t n = headerLines; n < lines.size(); ++n) {
         const std::string& line = lines[n];

@@ -7,6 +7,7 @@
 //   application<TAB>Example Viewer
 //   version<TAB>1.0.3
 //   folder<TAB>C:\Program Files\Example Viewer
+//   previous folder<TAB>C:\Program Files\Example Viewer 0.9   (optional)
 //   created folder<TAB>C:\Program Files\Example Viewer
 //   replaced file<TAB>C:\Program Files\Example Viewer\Setup.exe<TAB>C:\...\Setup.exe.~rb3
 //   replaced value<TAB>HKEY_CURRENT_USER\Software\...<TAB>DisplayVersion<TAB>REG_SZ<TAB>1.0.2
@@ -72,11 +73,16 @@ struct InstallRecord {
     std::wstring application;          // the uninstall key's name
     std::wstring version;              // the description's version text
     std::wstring installFolder;        // as the install used it
+    // A running install's: the folder of the application's installation that the
+    // uninstall key named when it began, when that is another folder (an upgrade that
+    // moves). Its completion removes what that installation's record lists.
+    std::wstring previousFolder;
     std::vector<RecordEntry> entries;  // oldest first
     RecordState state = RecordState::Pending;
 };
 
-// The header: the format line and the application, version and folder lines.
+// The header: the format line and the application, version and folder lines, and the
+// previous folder's line when there is one.
 std::string FormatRecordHeader(const InstallRecord& record);
 // One action, with its line break.
 std::string FormatRecordEntry(const RecordEntry& entry);

@@ -31,8 +31,10 @@ public:
     static bool FinishPending(const std::wstring& applicationTitle);
 
     // Starts the pending record. False when it cannot be written: then nothing may change.
+    // The uninstall key (empty: none) may name the application's installation in another
+    // folder, which the completion then removes as the previous version.
     bool Begin(const std::wstring& applicationTitle, const std::wstring& version,
-               const std::wstring& installFolder);
+               const std::wstring& installFolder, const std::wstring& uninstallKeyPath);
     // The lines of changes about to be made, written ahead: they go to disk together with
     // the first change that needs one of them, so that a group of changes costs one flush.
     // Each change still asks for its line below. A write that fails makes the next change
@@ -55,7 +57,7 @@ public:
     // never made leaves what is there), and removes the pending record.
     void Rollback();
     // The install ran to its end: removes what the previous installation owned that this
-    // one does not list, drops the backups, writes the closed record and removes the
+    // one does not list (in this folder, and in the folder it moved from), drops the backups, writes the closed record and removes the
     // pending one.
     void Complete();
 

@@ -6,6 +6,7 @@
 
 #include "common/win_handles.h"
 #include "record/fault_seam.h"
+#include "record/previous_installation.h"
 #include "record/record_plan.h"
 #include "record/record_undo.h"
 #include "registry/registry_access.h"
@@ -69,9 +70,20 @@ void FinishCompleted(const InstallRecord& record, const std::wstring& pendingPat
     const std::wstring closedPath = ClosedRecordPath(record.installFolder);
     InstallRecord previous;
     const bool upgrade = ReadClosedRecord(record.installFolder, previous);
-    if (upgrade) CarryOutAll(PlanUpgradeLeftovers(previous, record, SameNameOnSystem));
+    if (upgrade) {
+        CarryOutAll(WithoutNewInstallsOwn(PlanUpgradeLeftovers(previous, record, SameNameOnSystem),
+                                          record));
+    }
+    // The version that was installed elsewhere: what it owned and this one uses (the
+    // program group of the same version, say) becomes this installation's.
+    InstallRecord moved;
+    const bool movedFrom = RemovePreviousInstallation(record, moved);
+    if (movedFrom) {
+        previous.entries.insert(previous.entries.end(), moved.entries.begin(), moved.entries.end());
+    }
     for (const std::wstring& backup : BackupsToDrop(record)) DeleteFileW(backup.c_str());
-    InstallRecord closed = CloseRecord(record, upgrade ? &previous : nullptr, SameNameOnSystem);
+    InstallRecord closed =
+        CloseRecord(record, upgrade || movedFrom ? &previous : nullptr, SameNameOnSystem);
     // The record itself belongs to the installation: the uninstall removes it last.
     RecordEntry self;
     self.kind = RecordKind::File;
@@ -110,7 +122,8 @@ bool InstallRecorder::FinishPending(const std::wstring& applicationTitle) {
 }
 
 bool InstallRecorder::Begin(const std::wstring& applicationTitle, const std::wstring& version,
-                            const std::wstring& installFolder) {
+                            const std::wstring& installFolder,
+                            const std::wstring& uninstallKeyPath) {
     if (!RecordKept()) return true;  // the benchmark's install without a record
     pendingPath_ = PendingPath(applicationTitle);
     if (pendingPath_.empty()) return false;
@@ -127,6 +140,9 @@ bool InstallRecorder::Begin(const std::wstring& applicationTitle, const std::wst
            record_.installFolder.size() > 3) {
         record_.installFolder.pop_back();
     }
+    // Read before anything changes: the install rewrites the key's values.
+    record_.previousFolder =
+        FindPreviousInstallation(applicationTitle, uninstallKeyPath, record_.installFolder);
     if (!journal_.Begin(pendingPath_, record_)) {
         RemoveDirectoryW(folder.c_str());
         return false;
@@ -138,7 +154,8 @@ bool InstallRecorder::Begin(const std::wstring& applicationTitle, const std::wst
 std::vector<RecordEntry> InstallRecorder::FolderLines(const std::wstring& path,
                                                       RecordKind kind) const {
     std::vector<RecordEntry> lines;
-    for (const std::wstring& level : PathLevels(path)) {
+    const std::vector<std::wstring> levels = PathLevels(path);
+    for (const std::wstring& level : levels) {
         if (Exists(level)) continue;
         RecordEntry entry;
         entry.kind = kind;
@@ -146,6 +163,15 @@ std::vector<RecordEntry> InstallRecorder::FolderLines(const std::wstring& path,
         entry.path = level;
         lines.push_back(entry);
     }
+    if (!lines.empty() || levels.empty()) return lines;
+    // The folder is there already and used as it is: no change, but its line lets the
+    // completion pass on what the previous installation owned and this one still uses
+    // (the installation folder, the program group), and keeps them from its leftovers.
+    RecordEntry entry;
+    entry.kind = kind;
+    entry.change = RecordChange::Existed;
+    entry.path = levels.back();
+    lines.push_back(entry);
     return lines;
 }
 
@@ -230,8 +256,9 @@ bool InstallRecorder::Before(RecordEntry& entry) {
         record_.entries.push_back(entry);
     }
     // The tests' failure of this change comes after its line is on disk, as a real one
-    // would, and before anything of the change is made.
-    return !InjectedFault();
+    // would, and before anything of the change is made. A folder used as it was is no
+    // change.
+    return entry.change == RecordChange::Existed || !InjectedFault();
 }
 
 bool InstallRecorder::BeforeFolderPath(const std::wstring& path, RecordKind kind) {

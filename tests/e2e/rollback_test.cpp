@@ -2,9 +2,12 @@
 // its install record. A stopped install puts back what was there (files by their bytes,
 // registry values by their type and data), an install over an installation repairs it
 // and keeps the user's data, and what a dead install left pending is undone at the next
-// start, install or uninstall.
+// start, install or uninstall. An upgrade into another folder than the previous version's
+// removes that version where it was, and only what its record lists.
 #include <objbase.h>
 #include <shlobj.h>
+
+#include <map>
 
 #include "harness/e2e_test.h"
 #include "hostile_input_package.h"
@@ -34,8 +37,66 @@ std::vector<std::wstring> TreeNames(const std::wstring& folder, const std::wstri
     return names;
 }
 
+// Every file and folder below the folder: "folder", or a file's bytes.
+std::map<std::wstring, std::string> Contents(const std::wstring& folder) {
+    std::map<std::wstring, std::string> contents;
+    for (const std::wstring& name : TreeNames(folder)) {
+        const std::wstring path = Join(folder, name);
+        contents[name] = FolderExists(path) ? "folder" : Bytes(path);
+    }
+    return contents;
+}
+
+// The current user's registry as `reg export` writes it.
+std::string CurrentUsersRegistry(const std::wstring& scratchFolder) {
+    const std::wstring file = Join(scratchFolder, L"hkcu.reg");
+    DeleteFileW(file.c_str());
+    Process reg;
+    DWORD exitCode = 1;
+    if (!reg.Start(L"C:\\windows\\system32\\reg.exe", L"export HKCU \"" + file + L"\" /y") ||
+        !reg.WaitForExit(exitCode, 60000) || exitCode != 0) {
+        return "<no export>";
+    }
+    return Bytes(file);
+}
+
 class RollbackTest : public SetupTest {
 protected:
+    void SetUp() override {
+        SetupTest::SetUp();
+        oldFolder_ = Join(ProgramFilesFolder(), L"Example Viewer 0.9");
+        oldGroup_ = Join(programs_, L"Example Viewer V0.9.1");
+        RemoveFolderTree(oldFolder_);
+        RemoveFolderTree(oldGroup_);
+    }
+
+    void TearDown() override {
+        RemoveFolderTree(oldFolder_);
+        RemoveFolderTree(oldGroup_);
+        SetupTest::TearDown();
+    }
+
+    // The previous version in a folder of its own, "Example Viewer 0.9": another version (so
+    // another program group), with a file and a folder that the example no longer has.
+    bool WriteOldVersion(const PackageCopy& old) {
+        if (!old.WriteFile(L"Old.txt", "only in the old version") ||
+            !CreateFolderTree(old.Path(L"Extras")) ||
+            !old.WriteFile(L"Extras\\Extra.txt", "an old folder's file")) {
+            return false;
+        }
+        std::string text = ExampleDescriptionText();
+        text = WithValue(text, "Application version short", "0.9");
+        text = WithValue(text, "Application version long", "0.9.1");
+        text = WithValue(text, "Install Folder", "$Program Files Folder$\\Example Viewer 0.9");
+        const size_t files = text.find("[Application files]");
+        if (files == std::string::npos) return false;
+        text.insert(text.find('\n', files) + 1, "Old.txt\nExtras\\\n");
+        return WriteDescription(old, text);
+    }
+
+    std::wstring oldFolder_;  // the previous version's folder and program group
+    std::wstring oldGroup_;
+
     DWORD Run(const std::wstring& program, const std::wstring& arguments,
               DWORD timeoutMs = kWaitMs) {
         Process setup;
@@ -180,6 +241,139 @@ TEST_F(RollbackTest, AnInstallationAtADriveRootIsRemovedExactlyAndTheRootStays) 
         DeleteFileW(Join(L"C:\\", name).c_str());
     }
     RemoveFolderTree(L"C:\\Samples");
+}
+
+TEST_F(RollbackTest, AnUpgradeIntoAnotherFolderRemovesThePreviousVersionThereAndKeepsItsData) {
+    PackageCopy old(L"moved-old");
+    ASSERT_TRUE(WriteOldVersion(old));
+    ASSERT_EQ(Run(old.SetupPath(), L"-silent"), 0u);
+    // Repaired once: its record then owns the folder and group that the repair found there.
+    ASSERT_EQ(Run(old.SetupPath(), L"-silent"), 0u);
+    ASSERT_TRUE(FileExists(Join(oldFolder_, L"Extras\\Extra.txt")));
+    ASSERT_TRUE(FolderExists(oldGroup_));
+    // A file of the user's in the old folder, which no record lists.
+    ASSERT_TRUE(WriteBytes(Join(oldFolder_, L"My notes.txt"), "the user's notes"));
+
+    // An upgrade that stops (a listed file cannot be copied) leaves the old version, its
+    // shortcuts and the registry exactly as they were.
+    PackageCopy failing(L"moved-failing");
+    ASSERT_TRUE(failing.RemoveFile(L"Text - German.csv"));
+    const auto oldFiles = Contents(oldFolder_);
+    const auto oldGroup = Contents(oldGroup_);
+    const auto desktop = Contents(desktop_);
+    const std::string registry = CurrentUsersRegistry(sandbox_);
+    EXPECT_EQ(Run(failing.SetupPath(), L"-silent"), 330u);
+    EXPECT_TRUE(Contents(oldFolder_) == oldFiles);
+    EXPECT_TRUE(Contents(oldGroup_) == oldGroup);
+    EXPECT_TRUE(Contents(desktop_) == desktop);
+    EXPECT_EQ(CurrentUsersRegistry(sandbox_), registry);
+    EXPECT_FALSE(FolderExists(installFolder_));
+    EXPECT_FALSE(FolderExists(programGroup_));
+
+    // The upgrade that completes: of the old folder only the user's file is left; the old
+    // program group is gone, the shortcuts and the uninstall entry name the new folder.
+    PackageCopy copy(L"moved-new");
+    EXPECT_EQ(Run(copy.SetupPath(), L"-silent"), 0u);
+    EXPECT_EQ(TreeNames(oldFolder_), (std::vector<std::wstring>{L"My notes.txt"}));
+    EXPECT_EQ(Bytes(Join(oldFolder_, L"My notes.txt")), "the user's notes");
+    EXPECT_FALSE(FolderExists(oldGroup_));
+    EXPECT_EQ(Bytes(Join(installFolder_, L"ExampleViewer.exe")),
+              Bytes(copy.Path(L"ExampleViewer.exe")));
+    EXPECT_EQ(Narrow(ReadShortcut(Join(desktop_, L"Example Viewer.lnk")).target),
+              Narrow(Join(installFolder_, L"ExampleViewer.exe")));
+    EXPECT_TRUE(FileExists(Join(programGroup_, L"Example Viewer.lnk")));
+    std::wstring command;
+    EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString", command));
+    EXPECT_NE(command.find(installFolder_ + L"\\Setup.exe"), std::wstring::npos)
+        << Narrow(command);
+    EXPECT_FALSE(FolderExists(pendingFolder_));
+    for (const std::wstring& name : TreeNames(desktop_))
+        EXPECT_EQ(name.find(L".~setup-backup-"), std::wstring::npos) << Narrow(name);
+
+    // The uninstall of the new version leaves the user's data alone.
+    EXPECT_EQ(Run(Join(installFolder_, L"Setup.exe"), L"-uninstall -silent", kUninstallWaitMs), 0u);
+    EXPECT_FALSE(FolderExists(installFolder_));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
+    EXPECT_EQ(TreeNames(oldFolder_), (std::vector<std::wstring>{L"My notes.txt"}));
+}
+
+TEST_F(RollbackTest, AnUpgradeThatDiedRemovingThePreviousFolderIsFinishedAtTheNextStart) {
+    PackageCopy old(L"moved-dead-old");
+    ASSERT_TRUE(WriteOldVersion(old));
+    ASSERT_EQ(Run(old.SetupPath(), L"-silent"), 0u);
+    // As an upgrade into the new folder leaves it when it dies after its last change, partway
+    // through removing the previous version: its record committed, one old file gone.
+    ASSERT_TRUE(CreateFolderTree(installFolder_));
+    ASSERT_TRUE(CreateFolderTree(pendingFolder_));
+    ASSERT_TRUE(DeleteFileW(Join(oldFolder_, L"Old.txt").c_str()));
+    ASSERT_TRUE(WriteBytes(Join(pendingFolder_, L"Example Viewer.record"),
+                           "Varore's Setup install record 1\n"
+                           "application\tExample Viewer\nversion\t1.0.3\n"
+                           "folder\t" + Narrow(installFolder_) + "\n"
+                           "previous folder\t" + Narrow(oldFolder_) + "\n"
+                           "created folder\t" + Narrow(installFolder_) + "\n"
+                           "commit\n"));
+
+    // The next start finishes it: the previous version is gone, folder and group too.
+    PackageCopy copy(L"moved-dead-new");
+    EXPECT_EQ(Run(copy.SetupPath(), L"-silent"), 0u);
+    EXPECT_FALSE(FolderExists(oldFolder_));
+    EXPECT_FALSE(FolderExists(oldGroup_));
+    EXPECT_TRUE(FileExists(Join(installFolder_, L"Setup.record")));
+    EXPECT_FALSE(FolderExists(pendingFolder_));
+}
+
+// An installation made under the folder's short name, installed over under its long one:
+// the old record's paths name the new install's own files, which therefore stay.
+TEST_F(RollbackTest, AnInstallOverItsFolderSpelledAnotherWayKeepsItsFiles) {
+    ASSERT_TRUE(CreateFolderTree(installFolder_));
+    wchar_t shortPath[MAX_PATH] = {};
+    const DWORD length = GetShortPathNameW(installFolder_.c_str(), shortPath, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    ASSERT_LT(length, static_cast<DWORD>(MAX_PATH));
+    const std::wstring shortFolder(shortPath, length);
+    ASSERT_NE(Narrow(Lower(shortFolder)), Narrow(Lower(installFolder_))) << "no short name";
+
+    PackageCopy copy(L"short-name");
+    ASSERT_EQ(Run(copy.SetupPath(), L"-silent \"-folder=" + shortFolder + L"\""), 0u);
+    EXPECT_EQ(Run(copy.SetupPath(), L"-silent"), 0u);
+    for (const wchar_t* name : {L"Setup.exe", L"ExampleViewer.exe", L"Samples\\Sample 1.txt"})
+        EXPECT_TRUE(Bytes(Join(installFolder_, name)) == Bytes(copy.Path(name))) << Narrow(name);
+    EXPECT_TRUE(FileExists(Join(installFolder_, L"Setup.record")));
+    EXPECT_TRUE(FileExists(Join(programGroup_, L"Example Viewer.lnk")));
+    EXPECT_TRUE(FileExists(Join(desktop_, L"Example Viewer.lnk")));
+}
+
+// The uninstall key is anyone's to write: a folder that it names counts only when it holds
+// the application's closed record, made in that folder.
+TEST_F(RollbackTest, AnUninstallKeyNamingSomethingElseMakesTheInstallRemoveNothingThere) {
+    const std::wstring other = Join(sandbox_, L"Other");    // another application's record
+    const std::wstring crafted = Join(sandbox_, L"Crafted");  // reached through ".."
+    const std::wstring relative = Join(sandbox_, L"Sub\\..\\Crafted");
+    for (const std::wstring& folder : {other, crafted}) {
+        ASSERT_TRUE(CreateFolderTree(folder));
+        ASSERT_TRUE(WriteBytes(Join(folder, L"Setup.exe"), "another program"));
+    }
+    ASSERT_TRUE(CreateFolderTree(Join(sandbox_, L"Sub")));
+    const auto record = [](const std::string& application, const std::wstring& folder) {
+        return "Varore's Setup install record 1\napplication\t" + application +
+               "\nversion\t1\nfolder\t" + Narrow(folder) + "\ninstalled file\t" +
+               Narrow(Join(folder, L"Setup.exe")) + "\ninstalled folder\t" + Narrow(folder) +
+               "\ncommit\ncomplete\n";
+    };
+    ASSERT_TRUE(WriteBytes(Join(other, L"Setup.record"), record("Another Application", other)));
+    ASSERT_TRUE(WriteBytes(Join(crafted, L"Setup.record"), record("Example Viewer", relative)));
+    ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"InstallLocation", other));
+    ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString",
+                                    L"\"" + relative + L"\\Setup.exe\" -uninstall"));
+    const auto otherBefore = Contents(other);
+    const auto craftedBefore = Contents(crafted);
+
+    PackageCopy copy(L"moved-hostile");
+    EXPECT_EQ(Run(copy.SetupPath(), L"-silent"), 0u);
+    EXPECT_TRUE(Contents(other) == otherBefore);
+    EXPECT_TRUE(Contents(crafted) == craftedBefore);
+    EXPECT_TRUE(FileExists(Join(installFolder_, L"Setup.record")));
 }
 
 }  // namespace

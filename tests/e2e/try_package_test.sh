@@ -2,8 +2,9 @@
 # The try-run (tools/try-package.sh) on the example package, which uninstalls cleanly,
 # and on a copy whose description forgets to remove the remembered language, which the
 # try-run must report with a failing exit code; on the example as one bundle file; and on
-# upgrades to the example from an older version of it, in its folder (clean) and in
-# another folder (the old version stays: not clean).
+# upgrades to the example from an older version of it, in its folder and in another
+# folder (both clean), and from an older version of another application (the old one
+# stays: not clean).
 #   try_package_test.sh PACKAGE_DIR EIFPACK PUBLIC_KEY BUNDLE
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -30,12 +31,20 @@ awk '{ print }
   /^\[Application files\]/ { print "Old.txt"; print "Extras\\" }' \
   "$root/example/description.txt" >"$work/older.txt"
 "$eifpack" pack --public-key "$public_key" "$work/older.txt" "$work/older/Setup.eif"
-# The older version in another folder: the example installs beside it, and the old
-# version's files and program group stay, which the try-run must report as left over.
+# The older version in another folder: the example finds it through its uninstall key and
+# removes it there.
 cp -r "$work/older" "$work/moved"
 awk '{ print } /^\[Install Folder\]/ { getline; print "$Program Files Folder$\\Example Viewer 0.9" }' \
   "$work/older.txt" >"$work/moved.txt"
 "$eifpack" pack --public-key "$public_key" "$work/moved.txt" "$work/moved/Setup.eif"
+# The same older version in that folder, but of another application (its own title and
+# uninstall key): the example is no upgrade of it, so it stays, which the try-run must
+# report as left over.
+cp -r "$work/moved" "$work/classic"
+awk '/^\[Application title\]/ { print; getline; print "Example Viewer Classic"; next }
+  { sub(/Uninstall\\Example Viewer$/, "Uninstall\\Example Viewer Classic"); print }' \
+  "$work/moved.txt" >"$work/classic.txt"
+"$eifpack" pack --public-key "$public_key" "$work/classic.txt" "$work/classic/Setup.eif"
 
 # Try-runs at once: each has a Wine prefix and a display of its own.
 # try_run NAME ARGUMENTS...: the try-run's output in NAME.log, its exit code in NAME.status.
@@ -76,6 +85,7 @@ sed -n '/^== What the uninstall left behind/,$p' "$work/forgetful.log" |
 # The bundle alone, and the upgrade from the older version: at once too.
 try_run bundle "$bundle" &
 try_run upgrade --upgrade-from "$work/older" "$package" &
+try_run classic --upgrade-from "$work/classic" "$package" &
 wait
 
 # The bundle installs and uninstalls as cleanly as the folder it was made of.
@@ -93,7 +103,7 @@ cat "$work/upgrade.log"
 [ "$status" = 0 ] || fail "the upgrade: exit $status, expected 0"
 grep -q '^UPGRADE: clean' "$work/upgrade.log" || fail "the upgrade: not reported clean"
 grep -q '^RESULT: clean' "$work/upgrade.log" || fail "the upgrade: no clean result"
-section() { sed -n "/^== $1/,/^==/p" "$work/upgrade.log"; }
+section() { sed -n "/^== $1/,/^==/p" "$work/${2:-upgrade}.log"; }
 for item in 'C:\\Program Files\\Example Viewer\\Old.txt$' 'C:\\Program Files\\Example Viewer\\Extras\\$' \
   'Programs\\Example Viewer V0.9.1\\$'; do
   section "What the install of the old version added" | grep -q "$item" ||
@@ -105,18 +115,31 @@ section "What the upgrade added" | grep -q 'Programs\\Example Viewer V1.0.3\\$' 
 section "What the upgrade changed" | grep -qF '"DisplayVersion"="0.9.1" -> "1.0.3"' ||
   fail "the upgrade: the changed version in the uninstall entry not reported"
 
-# The upgrade from another folder fails on the old version's leftovers, and only on them.
+# The upgrade from another folder removes the old version there, folder and all.
 status=$(cat "$work/moved.status")
 cat "$work/moved.log"
-[ "$status" = 1 ] || fail "the upgrade from another folder: exit $status, expected 1"
-grep -q '^UPGRADE: NOT CLEAN: 18 item(s) of the old version left, 0 of the new version missing' "$work/moved.log" ||
-  fail "the upgrade from another folder: the old version's leftovers not counted"
-for item in 'C:\\Program Files\\Example Viewer 0.9\\Old.txt$' 'Programs\\Example Viewer V0.9.1\\$'; do
-  sed -n '/^left over from the old version:/,/^missing/p' "$work/moved.log" | grep -q "$item" ||
-    fail "the upgrade from another folder: $item not named as left over"
+[ "$status" = 0 ] || fail "the upgrade from another folder: exit $status, expected 0"
+grep -q '^UPGRADE: clean' "$work/moved.log" || fail "the upgrade from another folder: not reported clean"
+grep -q '^RESULT: clean' "$work/moved.log" || fail "the upgrade from another folder: no clean result"
+for item in 'C:\\Program Files\\Example Viewer 0.9\\$' 'C:\\Program Files\\Example Viewer 0.9\\Old.txt$' \
+  'C:\\Program Files\\Example Viewer 0.9\\Setup.exe$' 'Programs\\Example Viewer V0.9.1\\$'; do
+  section "What the upgrade removed" moved | grep -q "$item" ||
+    fail "the upgrade from another folder: $item not reported removed"
 done
-grep -q '^RESULT: NOT CLEAN: the upgrade did not leave exactly the new version' "$work/moved.log" ||
-  fail "the upgrade from another folder: the result does not name the upgrade"
 
-if [ "$failures" = 0 ]; then echo "5 passed, 0 failed"; else echo "some cases failed ($failures)"; fi
+# An older version of another application is no upgrade: it stays, and the try-run says so.
+status=$(cat "$work/classic.status")
+cat "$work/classic.log"
+[ "$status" = 1 ] || fail "another application's old version: exit $status, expected 1"
+grep -q '^UPGRADE: NOT CLEAN: 28 item(s) of the old version left, 0 of the new version missing' "$work/classic.log" ||
+  fail "another application's old version: its files, group and entry not counted as left"
+for item in 'C:\\Program Files\\Example Viewer 0.9\\Old.txt$' 'Programs\\Example Viewer Classic V0.9.1\\$' \
+  'Uninstall\\Example Viewer Classic$'; do
+  sed -n '/^left over from the old version:/,/^missing/p' "$work/classic.log" | grep -q "$item" ||
+    fail "another application's old version: $item not named as left over"
+done
+grep -q '^RESULT: NOT CLEAN: the upgrade did not leave exactly the new version' "$work/classic.log" ||
+  fail "another application's old version: the result does not name the upgrade"
+
+if [ "$failures" = 0 ]; then echo "6 passed, 0 failed"; else echo "some cases failed ($failures)"; fi
 [ "$failures" = 0 ]

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/path_text.h"
 #include "record/install_record.h"
+#include "record/previous_installation.h"
 #include "record/record_plan.h"
 
 namespace {
@@ -17,7 +19,8 @@ void Require(bool condition) {
 
 bool SameRecord(const InstallRecord& a, const InstallRecord& b) {
     return a.application == b.application && a.version == b.version &&
-           a.installFolder == b.installFolder && a.state == b.state && a.entries == b.entries;
+           a.installFolder == b.installFolder && a.previousFolder == b.previousFolder &&
+           a.state == b.state && a.entries == b.entries;
 }
 
 }  // namespace
@@ -49,5 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Against itself an upgrade leaves nothing over.
     Require(PlanUpgradeLeftovers(closed, record).empty());
+    // A folder counts as the application's installation elsewhere only when an install
+    // may remove from it: an installation folder or a drive's root.
+    for (const std::wstring& folder :
+         {record.previousFolder, FolderOfUninstallCommand(record.installFolder),
+          FolderOfInstallLocation(record.version)}) {
+        if (IsInstallationOf(closed, folder, record.application))
+            Require(IsInstallationFolder(folder) || IsDriveRoot(folder));
+    }
     return 0;
 }

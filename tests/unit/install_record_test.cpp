@@ -80,6 +80,7 @@ void ExpectSameRecord(const InstallRecord& a, const InstallRecord& b) {
     EXPECT_EQ(a.application, b.application);
     EXPECT_EQ(a.version, b.version);
     EXPECT_EQ(a.installFolder, b.installFolder);
+    EXPECT_EQ(a.previousFolder, b.previousFolder);
     EXPECT_EQ(a.state, b.state);
     ASSERT_EQ(a.entries.size(), b.entries.size());
     for (std::size_t i = 0; i < a.entries.size(); ++i)
@@ -132,6 +133,22 @@ TEST(InstallRecord, StatesFollowTheActions) {
     EXPECT_EQ(Parse(appended).state, RecordState::Committing);
     appended += FormatRecordState(RecordState::Complete);
     ExpectSameRecord(Parse(appended), record);
+}
+
+TEST(InstallRecord, APreviousFolderFollowsTheFolderLine) {
+    InstallRecord record = ExampleRecord();
+    record.previousFolder = L"C:\\Program Files\\Example Viewer 0.9";
+    const std::string text = FormatRecord(record);
+    EXPECT_NE(text.find("folder\tC:\\Program Files\\Example Viewer\n"
+                        "previous folder\tC:\\Program Files\\Example Viewer 0.9\n"
+                        "created key\t"),
+              std::string::npos)
+        << text;
+    ExpectSameRecord(Parse(text), record);
+    // Written as the install begins, so a pending record keeps it too.
+    InstallRecord header = record;
+    header.entries.clear();
+    ExpectSameRecord(Parse(FormatRecordHeader(header)), header);
 }
 
 TEST(InstallRecord, EveryTextComesBackUnchanged) {
@@ -251,6 +268,10 @@ TEST(InstallRecord, AnythingElseIsRefusedWithItsLine) {
         {h + "commit\ncommit\n", 6},
         {h + "commit\ncomplete\ncomplete\n", 7},
         {h + "commit\ncomplete\n\n", 7},  // nothing after complete
+        {h + "previous folder\t\n", 5},       // a previous folder names one
+        {h + "previous folder\tC:\\a\tb\n", 5},
+        {h + "previous folder\tC:\\a\nprevious folder\tC:\\b\n", 6},
+        {h + "created file\tC:\\a\nprevious folder\tC:\\b\n", 6},  // in the header only
     };
     for (const Case& c : cases) {
         InstallRecord record = ExampleRecord();

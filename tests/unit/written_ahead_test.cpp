@@ -52,7 +52,9 @@ TEST(WrittenAhead, EachChangeUsesItsOwnLineOnce) {
     }
     // Used once: the same change again needs a line of its own.
     EXPECT_EQ(a.ahead.Take(a.entries, a.entries[1]), WrittenAhead::kNone);
-    EXPECT_EQ(a.ahead.Made(InstallRecord{{}, {}, {}, a.entries}).entries, a.entries);
+    InstallRecord record;
+    record.entries = a.entries;
+    EXPECT_EQ(a.ahead.Made(record).entries, a.entries);
 }
 
 TEST(WrittenAhead, ALineThatNoLongerSaysWhatIsThereIsNotUsed) {

@@ -214,7 +214,7 @@ TEST_F(InstallRecordTest, TheRecorderWritesLinesAheadAndUndoesOnlyTheChangesItMa
     ASSERT_TRUE(test_support::WriteBytes(own, "the user's bytes"));
 
     InstallRecorder recorder;
-    ASSERT_TRUE(recorder.Begin(title, L"1.0", folder));
+    ASSERT_TRUE(recorder.Begin(title, L"1.0", folder, L""));
     recorder.PlanFolderPath(folder, RecordKind::Folder);
     recorder.PlanFile(Join(folder, L"app.exe"), RecordKind::File);
     recorder.PlanFile(own, RecordKind::File);
