@@ -4,8 +4,8 @@
 # Two payloads: 20 files of 10 MiB ("large") and 2,000 files of 512 B to 64 KiB in 20
 # folders ("small", an application's shape). Each payload is one package folder:
 # Setup.exe with its Setup.eif, language file and screenshot, and the payload files.
-# Every contender installs exactly the files of that folder into C:\bench\<name> and
-# removes them again:
+# Every contender installs exactly the files of that folder into C:\bench\<name> (and its
+# own extra: NSIS its uninstaller, Setup.exe its install record) and removes them again:
 #   the floor     bench/copy_floor.exe: CopyFileW of the folder tree, then DeleteFileW
 #   Setup.exe     -silent; the installed Setup.exe -uninstall -silent
 #   NSIS          makensis (Debian's nsis), stored and solid LZMA: /S /D=...; the
@@ -157,7 +157,7 @@ for kind in ${kinds[*]}; do
     printf '%s\t%s\t%s\t%s\t%s\t%s\n' \
       "CopyFileW floor" 'C:\bench\floor' "$files" 0 \
       "\"$floor\" copy \"$(zpath "$pkg")\" C:\\bench\\floor" "\"$floor\" delete C:\\bench\\floor" \
-      "Setup.exe -silent" 'C:\bench\setup' "$files" 0 \
+      "Setup.exe -silent" 'C:\bench\setup' "$((files + 1))" 0 \
       "\"$(zpath "$pkg/Setup.exe")\" -silent" '"C:\bench\setup\Setup.exe" -uninstall -silent'
     for n in nsis-stored nsis-lzma; do
       printf '%s\t%s\t%s\t%s\t%s\t%s\n' "NSIS ${n#nsis-}" "C:\\bench\\$n" "$((files + 1))" 1 \
@@ -170,7 +170,7 @@ for kind in ${kinds[*]}; do
     if [ -n "${SETUP_BENCH_COMPARE_EXE:-}" ]; then
       rm -rf "$work/$kind/compared" && cp -al "$pkg" "$work/$kind/compared"
       rm "$work/$kind/compared/Setup.exe" && cp "$SETUP_BENCH_COMPARE_EXE" "$work/$kind/compared/Setup.exe"
-      printf '%s\t%s\t%s\t%s\t%s\t%s\n' "Setup.exe compared" 'C:\bench\setup' "$files" 0 \
+      printf '%s\t%s\t%s\t%s\t%s\t%s\n' "Setup.exe compared" 'C:\bench\setup' "$((files + 1))" 0 \
         "\"$(zpath "$work/$kind/compared/Setup.exe")\" -silent" '"C:\bench\setup\Setup.exe" -uninstall -silent'
     fi
     # Further contenders (the one-file Setup.exe, for one) add their lines here.

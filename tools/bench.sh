@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Runs the benchmarks (not part of the tests); each figure has its baseline measured in
 # the same run. BENCHMARKS.md explains and reports them.
-#   tools/bench.sh [runs, default 10] [peers [large] [small]]
+#   tools/bench.sh [runs, default 10] [peers [large] [small] | startup]
 # With "peers" only the comparison with other installers runs (tools/bench-peers.sh).
+# With "startup" only the start-up to the visible dialog runs, interleaved: each round
+# starts the minimal dialog, the SETUP_BENCH_BEFORE build when given and this build once
+# each, so that a load that comes and goes touches all of them alike; it reports their
+# medians and minima and the median of the per-round ratios to the minimal dialog.
 # SETUP_BENCH_BEFORE=<package folder of another build> measures that Setup.exe's start-up
 # and its install with the record too, in the same session, for a before/after comparison (build the earlier commit in a
 # folder of its own: `git archive <commit> | tar -x -C <folder>`, then its windows preset
@@ -11,6 +15,8 @@
 set -euo pipefail
 # shellcheck source=tools/lib.sh disable=SC2119
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=tools/wine-session.sh
+source "$root/tools/wine-session.sh"
 runs="${1:-10}"
 only="${2:-}"
 
@@ -25,6 +31,39 @@ nice -n 19 cmake --build "$build/windows" -j"$jobs" \
 if [ "$only" = peers ]; then
   wine_session_start "$build/wineprefix"
   "$root/tools/bench-peers.sh" "$build" "$runs" "${@:3}"
+  exit 0
+fi
+
+if [ "$only" = startup ]; then
+  wine_session_start "$build/wineprefix"
+  # One start of PROGRAM to its dialog CAPTION, in ms.
+  start_once() {
+    nice -n 19 "$root/tools/wine-run.sh" "$build/windows/bench/bench_driver.exe" startup \
+      "$(windows_path "$1")" "$2" 1 | tr -d '\r' | awk '/median/ { print $(NF - 6) }'
+  }
+  times="$build/bench-startup.txt"
+  : >"$times"
+  for round in $(seq 1 "$runs"); do
+    line="$(start_once "$build/windows/bench/minimal_dialog.exe" "Minimal Dialog")"
+    if [ -n "${SETUP_BENCH_BEFORE:-}" ]; then
+      line="$line $(start_once "$SETUP_BENCH_BEFORE/Setup.exe" "Example Viewer Setup")"
+    fi
+    line="$line $(start_once "$build/windows/example-package/Setup.exe" "Example Viewer Setup")"
+    echo "round $round: $line" >&2
+    echo "$line" >>"$times"
+  done
+  names=("minimal dialog (baseline)")
+  [ -n "${SETUP_BENCH_BEFORE:-}" ] && names+=("Setup.exe before ($SETUP_BENCH_BEFORE)")
+  names+=("Setup.exe now")
+  for column in $(seq 1 "${#names[@]}"); do
+    awk -v c="$column" -v name="${names[$((column - 1))]}" '
+      function median(a, n,   i, j, t) {
+        for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
+      { ms[NR] = $c; ratio[NR] = $c / $1; if (NR == 1 || $c < min) min = $c }
+      END { printf "%-60s median %7.1f ms  min %7.1f ms  ratio to the baseline (median of %d rounds) %.2f\n",
+                   name, median(ms, NR), min, NR, median(ratio, NR) }' "$times"
+  done
   exit 0
 fi
 

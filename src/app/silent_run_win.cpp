@@ -6,6 +6,7 @@
 #include "common/log_file.h"
 #include "common/win_handles.h"
 #include "install/install_procedure.h"
+#include "install/install_rules.h"
 #include "language/language_messages.h"
 #include "language/remembered_language.h"
 #include "procedure/exit_codes.h"
@@ -87,8 +88,13 @@ int Run(const StartUp& start, const LogFile& log, const SilentOptions& options) 
     const std::wstring remembered = registry.ReadExistingString(kRememberedLanguageKey, valueName);
     if (!LoadLanguage(remembered, setup, log)) return kExitLanguageFileFailed;
 
-    // The shell's shortcut objects need COM on this thread.
-    const ComInitialization com = ComInitialization::Begin();
+    // The shell's shortcut objects need COM on this thread; nothing else of an unattended
+    // run does. Beginning it is not free (under Wine it loads the display driver and sets
+    // up the apartment), so a run that makes no shortcut, an uninstall for one, goes
+    // without.
+    const bool needsCom =
+        options.mode == SilentMode::Install && InstallMakesShortcuts(setup.description);
+    const ComInitialization com = needsCom ? ComInitialization::Begin() : ComInitialization();
     SilentFrontEnd ui(log);
     const ProcedureOutcome outcome = options.mode == SilentMode::Install
                                          ? Install(options, setup, ui)

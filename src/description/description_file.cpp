@@ -2,13 +2,14 @@
 
 #include <cryptopp/filters.h>
 #include <cryptopp/hex.h>
-#include <cryptopp/osrng.h>
+#include <cryptopp/randpool.h>
 #include <cryptopp/rsa.h>
 
 #include <cstring>
 #include <new>
 
 #include "common/file_bytes.h"
+#include "description/blinding_seed.h"
 
 bool DecryptDescriptionBytes(const std::vector<unsigned char>& file,
                              const std::string& privateKeyHex, std::string& plaintext) {
@@ -46,8 +47,12 @@ bool DecryptDescriptionBytes(const std::vector<unsigned char>& file,
         allocated = true;
 
         // One generator for the whole file (its blinding values only): seeding one from
-        // the system's random source costs a quarter of a block's time under Wine.
-        CryptoPP::AutoSeededRandomPool random(false, 32);
+        // the system's random source costs a quarter of a block's time under Wine. Seeded
+        // as Crypto++'s AutoSeededRandomPool(false, 32) seeds itself, from the system.
+        unsigned char seed[32];
+        if (!FillBlindingSeed(seed, sizeof seed)) return false;
+        CryptoPP::RandomPool random;
+        random.IncorporateEntropy(seed, sizeof seed);
         for (size_t offset = 0; offset < bodyLength; offset += blockLength) {
             if (produced + maxMessage >= output.size()) return false;
             const CryptoPP::DecodingResult result =

@@ -33,7 +33,8 @@ bool DeleteFileInFolder(const std::wstring& folder, const std::wstring& name);
 // first uninstall phase, which started this removal) may hold its file for a moment.
 bool DeleteFileWithRetries(const std::wstring& folder, const std::wstring& name,
                            const PauseFunction& pause = SleepPause);
-// Deletes the top-level files, then removes the folder (3 attempts, 1000 ms apart).
+// Deletes the top-level files, then removes the folder (3 attempts, 1000 ms apart; none
+// more once it is not there, which counts as not removed).
 bool DeleteFolderTree(const std::wstring& folder, const PauseFunction& pause = SleepPause);
 // Removes the folder, then its parent unless that holds other entries; the result is the
 // folder's.

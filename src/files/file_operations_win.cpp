@@ -18,20 +18,31 @@ bool CreateFolderLevel(const std::wstring& level) {
 }
 
 // Clears read-only, hidden and system so an existing file can be overwritten or deleted.
-// Nothing to do when there is no such file; a folder of that name is left as it is.
+// Nothing to do when there is no such file or none of them is set: the common case, in
+// which setting them would be one more file operation for every file of a removal; a
+// folder of that name is left as it is.
 void MakeFileWritable(const std::wstring& path) {
+    constexpr DWORD kInTheWay =
+        FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        !(attributes & kInTheWay)) {
+        return;
+    }
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // a failure shows in the next call
 }
 
 // A folder may still be held open for a moment by the program that used it: three
-// attempts, a second apart.
+// attempts, a second apart. One that is not there is not waited for: no wait brings it
+// back (the install record's removal takes the installation folder before the
+// uninstall's own removal comes to it). It is still no folder removed.
 bool RemoveFolderWithRetries(const std::wstring& folder, const PauseFunction& pause) {
     if (folder.empty() || !FitsPlatformPath(folder)) return false;
     for (int attempt = 0; attempt < kRemoveAttempts; ++attempt) {
         if (attempt > 0) pause(kRemoveRetryWaitMs);
         if (RemoveDirectoryW(folder.c_str())) return true;
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
     }
     return false;
 }

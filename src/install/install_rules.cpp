@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "common/path_text.h"
+#include "description/setup_description.h"
 
 bool IsSupportedOperatingSystem(const std::wstring& name) {
     static const wchar_t* const kSupported[] = {
@@ -38,4 +39,15 @@ uint32_t ParseDwordData(const std::wstring& data) {
 std::wstring BuildUninstallCommand(const std::wstring& installFolder,
                                    const std::wstring& setupFilename) {
     return L"\"" + JoinPathAsWritten(installFolder, setupFilename) + L"\" -uninstall";
+}
+
+bool InstallMakesShortcuts(SetupDescription& description) {
+    std::wstring path;
+    std::wstring shortcut;
+    for (bool more = description.GetFirstApplicationFile(path, shortcut); more;
+         more = description.GetNextApplicationFile(path, shortcut)) {
+        const InstallEntry entry = ReadInstallEntry(path, shortcut, true);
+        if (entry.hasShortcut && !entry.removalOnly) return true;
+    }
+    return false;
 }

@@ -7,6 +7,8 @@
 
 #include "files/file_entry.h"  // the entries themselves: ReadInstallEntry
 
+class SetupDescription;
+
 // True when the name begins with one of the supported systems, tried in order.
 bool IsSupportedOperatingSystem(const std::wstring& name);
 
@@ -21,3 +23,7 @@ uint32_t ParseDwordData(const std::wstring& data);
 // "C:\Program.exe".
 std::wstring BuildUninstallCommand(const std::wstring& installFolder,
                                    const std::wstring& setupFilename);
+
+// True when the install makes a shortcut: an application entry that is installed (no "-")
+// and names one.
+bool InstallMakesShortcuts(SetupDescription& description);

@@ -35,12 +35,9 @@ bool CopyToTemp(const std::wstring& setupFolder, const std::wstring& tempFolder,
                      FALSE) != FALSE;
 }
 
-// Starts the copy; with `await`, waits for its end and puts its exit code into the
-// outcome. False when it cannot be started (or awaited). Nobody may see the copy's
-// progress, so the caller's wait for this process can be the only sign that the
-// removal is done.
-bool StartCopy(const std::wstring& program, const std::wstring& parameters,
-               const std::wstring& folder, bool await, ProcedureOutcome& outcome) {
+// The copy's process, started by the shell ("open", shown), or none.
+UniqueHandle OpenThroughShell(const std::wstring& program, const std::wstring& parameters,
+                              const std::wstring& folder) {
     SHELLEXECUTEINFOW execute = {};
     execute.cbSize = sizeof execute;
     execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
@@ -49,8 +46,40 @@ bool StartCopy(const std::wstring& program, const std::wstring& parameters,
     execute.lpParameters = parameters.c_str();
     execute.lpDirectory = folder.c_str();
     execute.nShow = SW_SHOW;
-    if (!ShellExecuteExW(&execute) || !execute.hProcess) return false;
-    const UniqueHandle process(execute.hProcess);
+    if (!ShellExecuteExW(&execute)) return UniqueHandle();
+    return UniqueHandle(execute.hProcess);
+}
+
+// The copy's process, started directly with the same command line, folder and show
+// state, or none.
+UniqueHandle CreateCopyProcess(const std::wstring& program, const std::wstring& parameters,
+                               const std::wstring& folder) {
+    std::wstring commandLine = L"\"" + program + L"\" " + parameters;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOW;
+    PROCESS_INFORMATION created = {};
+    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &startup, &created)) {
+        return UniqueHandle();
+    }
+    const UniqueHandle thread(created.hThread);
+    return UniqueHandle(created.hProcess);
+}
+
+// Starts the copy; with `await`, waits for its end and puts its exit code into the
+// outcome. False when it cannot be started (or awaited). Nobody may see the copy's
+// progress, so the caller's wait for this process can be the only sign that the
+// removal is done. The copy the caller waits for is created directly: the shell's start
+// first looks the file's type up, which an unattended uninstall would pay for in its time.
+// When that fails (a copy the system would only start elevated, say), the shell starts it.
+bool StartCopy(const std::wstring& program, const std::wstring& parameters,
+               const std::wstring& folder, bool await, ProcedureOutcome& outcome) {
+    UniqueHandle process;
+    if (await) process = CreateCopyProcess(program, parameters, folder);
+    if (!process) process = OpenThroughShell(program, parameters, folder);
+    if (!process) return false;
     if (!await) return true;
     DWORD exitCode = 0;
     outcome.secondPhaseAwaited = true;

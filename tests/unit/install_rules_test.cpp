@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "description/setup_description.h"
 #include "system/command_line.h"
 
 TEST(Pacing, StretchesEachEntryToItsShareOfThreeSeconds) {
@@ -99,5 +100,28 @@ TEST(InstallRules, UninstallCommandQuotesTheInstalledProgram) {
         EXPECT_EQ(BuildUninstallCommand(c.folder, c.setup), c.command) << c.folder;
         // The uninstall mode is still found anywhere in the command line.
         EXPECT_TRUE(ParseCommandLine(BuildUninstallCommand(c.folder, c.setup)).postUninstall);
+    }
+}
+
+// Only an installed application entry makes a shortcut: a "-" entry is never installed,
+// and data entries get none.
+TEST(InstallRules, ShortcutsComeFromInstalledApplicationEntriesOnly) {
+    struct Case {
+        const wchar_t* lists;
+        bool makesShortcuts;
+    };
+    const Case cases[] = {
+        {L"[Application files]\nApp.exe\nReadme.txt\n", false},
+        {L"[Application files]\nApp.exe\nReadme.txt : Read me\n", true},
+        {L"[Application files]\nSetup.exe : Setup App\n", true},
+        {L"[Application files]\nTools\\ : +Tools\n", true},
+        {L"[Application files]\n-Old.exe : Old App\nApp.exe\n", false},
+        {L"[Application files]\nApp.exe\n[Data files]\nNotes.txt : Notes\n", false},
+        {L"[Application files]\n", false},
+    };
+    for (const Case& c : cases) {
+        SetupDescription description;
+        ASSERT_TRUE(description.LoadText(std::wstring(c.lists) + L"[End]\nEnd\n")) << c.lists;
+        EXPECT_EQ(InstallMakesShortcuts(description), c.makesShortcuts) << c.lists;
     }
 }

@@ -279,6 +279,28 @@ TEST_F(FileOperationsTest, RemoveFolderAndParentReportsAFolderThatKeepsAFile) {
     EXPECT_TRUE(PathExists(At(L"publisher\\app\\kept.txt")));
 }
 
+// A folder that is not there is not waited for: the install record's removal takes the
+// installation folder (and a parent it made) before the uninstall's own removal comes to
+// them. Neither result changes: no folder was removed by the attempt.
+TEST_F(FileOperationsTest, RemovalsWaitForNoFolderThatIsGone) {
+    struct Case {
+        const char* what;
+        bool parentThere;
+    };
+    for (const Case& c : {Case{"folder and parent gone", false},
+                          Case{"folder gone, its empty parent still there", true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.parentThere) MakeFolder(L"publisher");
+        int pauses = 0;
+        const PauseFunction count = [&](std::uint32_t) { ++pauses; };
+        EXPECT_FALSE(RemoveFolderAndParent(At(L"publisher\\app"), count));
+        EXPECT_FALSE(DeleteFolderTree(At(L"publisher\\app"), count));
+        EXPECT_EQ(pauses, 0);
+        // The parent it leaves is removed all the same.
+        EXPECT_FALSE(PathExists(At(L"publisher")));
+    }
+}
+
 // "C:" names that drive's current folder, not the parent of "C:\\folder". With the process
 // on another drive, that folder is kept in the "=C:" variable; it must survive.
 TEST_F(FileOperationsTest, RemoveFolderAndParentNeverTakesTheDrivesCurrentFolder) {

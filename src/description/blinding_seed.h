@@ -1,0 +1,11 @@
+// The seed of the random pool that blinds the decryption of Setup.eif, taken from the
+// system's generator: RtlGenRandom of advapi32 on Windows, which the program has loaded
+// from its start (Crypto++'s own seeding opens a CryptoAPI provider, three more DLLs
+// whose loading under Wine took as long as decrypting a small description); Crypto++'s
+// generator of the system elsewhere.
+#pragma once
+
+#include <cstddef>
+
+// Fills `seed` with `length` random bytes; false when the system gives none.
+bool FillBlindingSeed(unsigned char* seed, std::size_t length);

@@ -1,0 +1,12 @@
+#include "description/blinding_seed.h"
+
+#include <cryptopp/osrng.h>
+
+bool FillBlindingSeed(unsigned char* seed, std::size_t length) {
+    try {
+        CryptoPP::OS_GenerateRandomBlock(false, seed, length);
+    } catch (const CryptoPP::Exception&) {
+        return false;
+    }
+    return true;
+}
