@@ -8,9 +8,9 @@
 # each, so that a load that comes and goes touches all of them alike; it reports their
 # medians and minima and the median of the per-round ratios to the minimal dialog.
 # SETUP_BENCH_BEFORE=<package folder of another build> measures that Setup.exe's start-up
-# and its install with the record too, in the same session, for a before/after comparison (build the earlier commit in a
-# folder of its own: `git archive <commit> | tar -x -C <folder>`, then its windows preset
-# with --target example_package).
+# and its install with the record too, in the same session, for a before/after
+# comparison (build the earlier commit in a folder of its own: `git archive <commit> |
+# tar -x -C <folder>`, then its windows preset with --target example_package).
 # Everything runs at the lowest priority, one program at a time.
 set -euo pipefail
 # shellcheck source=tools/lib.sh disable=SC2119
