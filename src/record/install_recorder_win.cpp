@@ -71,8 +71,13 @@ void FinishCompleted(const InstallRecord& record, const std::wstring& pendingPat
     InstallRecord previous;
     const bool upgrade = ReadClosedRecord(record.installFolder, previous);
     if (upgrade) {
-        CarryOutAll(WithoutNewInstallsOwn(PlanUpgradeLeftovers(previous, record, SameNameOnSystem),
-                                          record));
+        // The old record stays until the closed record below takes its place in one rename:
+        // a death before that finds it again.
+        std::vector<UndoStep> leftovers;
+        for (const UndoStep& step : PlanUpgradeLeftovers(previous, record, SameNameOnSystem)) {
+            if (!IsRecordOwnLine(step.entry, closedPath, SameNameOnSystem)) leftovers.push_back(step);
+        }
+        CarryOutAll(WithoutNewInstallsOwn(leftovers, record));
     }
     // The version that was installed elsewhere: what it owned and this one uses (the
     // program group of the same version, say) becomes this installation's.
