@@ -5,8 +5,11 @@
 //   bench_driver install <runs>
 //       the example package: the Install click to the first message box after the files
 //       (the reader offer), against the floor of the pacing and the shortcut waits.
-//   bench_driver record <megabytes> <runs> <SetupUnrecorded.exe> <SetupFaulty.exe>
-//       the install record's cost: with and without it, an upgrade in place, a rollback
+//   bench_driver record <megabytes>|small <runs> <SetupUnrecorded.exe> <SetupFaulty.exe>
+//                [<Setup.exe of another build>]
+//       the install record's cost: with and without it (and with another build's
+//       Setup.exe, for a before and after), an upgrade in place, a rollback; the payload
+//       is 10 MB files or "small": 2,000 files of 512 B to 64 KiB in 20 folders
 //   bench_driver payload <megabytes> <runs>
 //       the same install with a payload of 10 MB files, interactive and unattended
 //       (-silent), against CopyFileW of the files; the unattended run also against a
@@ -218,28 +221,57 @@ int Payload(int megabytes, int runs) {
     return 0;
 }
 
-// The record's cost with the 200 MB payload, unattended: the install against the same
-// install without its record (SetupUnrecorded.exe), an upgrade in place that overwrites
-// every file (each moved aside by a rename, dropped at the end) against the first
-// install, and a failed upgrade (SetupFaulty.exe failing its last change, so that all of
-// it is undone) against the install.
-int Record(int megabytes, int runs, const std::wstring& unrecorded, const std::wstring& faulty) {
-    const int files = std::max(1, megabytes / 10);
+// The payload of the record's benchmark: `megabytes` / 10 files of 10 MB, or ("small",
+// megabytes 0) 20 folders of 100 files of 512 B to 64 KiB, an application's shape. Its
+// entries for the description's application files.
+bool WritePayload(const PackageCopy& copy, int megabytes, std::string& entries,
+                  std::string& what) {
+    if (megabytes > 0) {
+        const int files = std::max(1, megabytes / 10);
+        const std::string data(10 * 1024 * 1024, 'r');
+        for (int i = 0; i < files; ++i) {
+            const std::string name = "payload-" + std::to_string(i) + ".bin";
+            if (!copy.WriteFile(Utf8ToWide(name), data)) return false;
+            entries += "\n" + name;
+        }
+        what = std::to_string(files) + " files of 10 MB";
+        return true;
+    }
+    for (int folder = 1; folder <= 20; ++folder) {
+        const std::string name = (folder < 10 ? "lib0" : "lib") + std::to_string(folder);
+        if (!CreateFolderTree(copy.Path(Utf8ToWide(name)))) return false;
+        for (int i = 1; i <= 100; ++i) {
+            const std::string data(static_cast<size_t>(512) << ((folder + i) % 8),
+                                   static_cast<char>('a' + i % 26));
+            if (!copy.WriteFile(Utf8ToWide(name + "\\file" + std::to_string(i) + ".dat"), data))
+                return false;
+        }
+        entries += "\n" + name + "\\";
+    }
+    what = "2,000 files of 512 B to 64 KiB in 20 folders";
+    return true;
+}
+
+// The record's cost, unattended: the install against the same install without its record
+// (SetupUnrecorded.exe) and, when given, another build's Setup.exe (a before and after in
+// one run), the three in an order that turns from round to round; an upgrade in place
+// that overwrites every file (each moved aside by a rename, dropped at the end) against
+// the first install, and a failed upgrade (SetupFaulty.exe failing its last change, so
+// that all of it is undone) against the install.
+int Record(int megabytes, int runs, const std::wstring& unrecorded, const std::wstring& faulty,
+           const std::wstring& before) {
     PackageCopy copy(L"bench-record");
     if (!copy.Ok()) return 1;
-    const std::string data(10 * 1024 * 1024, 'r');
     std::string entries = "Setup.exe\nSetup.eif\nText - English.csv\nscreenshot.bmp";
-    for (int i = 0; i < files; ++i) {
-        const std::string name = "payload-" + std::to_string(i) + ".bin";
-        if (!copy.WriteFile(Utf8ToWide(name), data)) return 1;
-        entries += "\n" + name;
-    }
+    std::string what;
+    if (!WritePayload(copy, megabytes, entries, what)) return 1;
     const std::wstring installFolder = Join(TempFolder(), L"bench-record-install");
     std::string text = WithValue(ExampleDescriptionText(), "Install Folder", Narrow(installFolder));
     text = WithValue(WithValue(text, "Application files", entries), "Data files", "");
     if (!WriteDescription(copy, text)) return 1;
     if (!CopyFileW(unrecorded.c_str(), copy.Path(L"SetupUnrecorded.exe").c_str(), FALSE) ||
-        !CopyFileW(faulty.c_str(), copy.Path(L"SetupFaulty.exe").c_str(), FALSE)) {
+        !CopyFileW(faulty.c_str(), copy.Path(L"SetupFaulty.exe").c_str(), FALSE) ||
+        (!before.empty() && !CopyFileW(before.c_str(), copy.Path(L"SetupBefore.exe").c_str(), FALSE))) {
         return 1;
     }
 
@@ -258,14 +290,26 @@ int Record(int megabytes, int runs, const std::wstring& unrecorded, const std::w
     SetEnvironmentVariableW(L"SETUP_FAULT_COUNT_FILE", nullptr);
     SetEnvironmentVariableW(L"SETUP_FAULT_AT", Utf8ToWide(count).c_str());
 
-    std::vector<double> unrecordedTimes, install, upgrade, failed;
+    struct Install {
+        const char* name;
+        std::wstring program;
+        std::vector<double> times;
+    };
+    std::vector<Install> installs = {{"install without the record", L"SetupUnrecorded.exe", {}},
+                                     {"install with the record", L"Setup.exe", {}}};
+    if (!before.empty())
+        installs.push_back({"install with the record, before", L"SetupBefore.exe", {}});
+    std::vector<double> upgrade, failed;
     for (int run = 0; run < runs; ++run) {
-        RemoveInstallation(installFolder);
-        if (!RunToExit(copy.Path(L"SetupUnrecorded.exe"), L"-silent", 0, ms)) return 1;
-        unrecordedTimes.push_back(ms);
+        for (size_t i = 0; i < installs.size(); ++i) {
+            Install& install = installs[(run + i) % installs.size()];
+            RemoveInstallation(installFolder);
+            if (!RunToExit(copy.Path(install.program), L"-silent", 0, ms)) return 1;
+            install.times.push_back(ms);
+        }
+        // The upgrade goes over this build's install.
         RemoveInstallation(installFolder);
         if (!RunToExit(copy.SetupPath(), L"-silent", 0, ms)) return 1;
-        install.push_back(ms);
         if (!RunToExit(copy.SetupPath(), L"-silent", 0, ms)) return 1;
         upgrade.push_back(ms);
         // The last change is the last registry value (the settings come last): 326.
@@ -274,15 +318,17 @@ int Record(int megabytes, int runs, const std::wstring& unrecorded, const std::w
     }
     RemoveInstallation(installFolder);
     DeleteFileW(countFile.c_str());
-    std::printf("payload: %d files of 10 MB and 4 small ones; %s recorded changes in an upgrade\n",
-                files, count.c_str());
-    Report("install without the record", unrecordedTimes);
-    Report("install with the record", install);
+    std::printf("payload: %s and 4 small ones; %s recorded changes in an upgrade\n",
+                what.c_str(), count.c_str());
+    for (const Install& install : installs) Report(install.name, install.times);
     Report("upgrade over it (all overwritten)", upgrade);
     Report("failed upgrade, rolled back", failed);
-    std::printf("ratios of medians: record %.3f, upgrade %.3f, rollback %.3f\n",
-                Median(install) / Median(unrecordedTimes), Median(upgrade) / Median(install),
-                Median(failed) / Median(install));
+    const double base = Median(installs[0].times);
+    const double recorded = Median(installs[1].times);
+    std::printf("ratios of medians: record %.3f, upgrade %.3f, rollback %.3f",
+                recorded / base, Median(upgrade) / recorded, Median(failed) / recorded);
+    if (!before.empty()) std::printf(", record before %.3f", Median(installs[2].times) / base);
+    std::printf("\n");
     return 0;
 }
 
@@ -293,10 +339,13 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"startup" && argc == 5) return Startup(argv[2], argv[3], _wtoi(argv[4]));
     if (command == L"install" && argc == 3) return Install(_wtoi(argv[2]));
     if (command == L"payload" && argc == 4) return Payload(_wtoi(argv[2]), _wtoi(argv[3]));
-    if (command == L"record" && argc == 6)
-        return Record(_wtoi(argv[2]), _wtoi(argv[3]), argv[4], argv[5]);
+    if (command == L"record" && (argc == 6 || argc == 7)) {
+        const int megabytes = std::wstring(argv[2]) == L"small" ? 0 : _wtoi(argv[2]);
+        return Record(megabytes, _wtoi(argv[3]), argv[4], argv[5], argc == 7 ? argv[6] : L"");
+    }
     std::fprintf(stderr,
                  "usage: bench_driver startup PROGRAM CAPTION RUNS | install RUNS | payload "
-                 "MEGABYTES RUNS | record MEGABYTES RUNS UNRECORDED_SETUP FAULTY_SETUP\n");
+                 "MEGABYTES RUNS | record MEGABYTES|small RUNS UNRECORDED_SETUP FAULTY_SETUP "
+                 "[BEFORE_SETUP]\n");
     return 2;
 }

@@ -8,9 +8,9 @@
 # each, so that a load that comes and goes touches all of them alike; it reports their
 # medians and minima and the median of the per-round ratios to the minimal dialog.
 # SETUP_BENCH_BEFORE=<package folder of another build> measures that Setup.exe's start-up
-# too, in the same session, for a before/after comparison (build the earlier commit in a
-# folder of its own: `git archive <commit> | tar -x -C <folder>`, then its windows preset
-# with --target example_package).
+# and its install with the record too, in the same session, for a before/after
+# comparison (build the earlier commit in a folder of its own: `git archive <commit> |
+# tar -x -C <folder>`, then its windows preset with --target example_package).
 # Everything runs at the lowest priority, one program at a time.
 set -euo pipefail
 # shellcheck source=tools/lib.sh disable=SC2119
@@ -106,9 +106,15 @@ echo "== Full install of the example (Install click to the reader offer)"
 run "$build/windows/bench/bench_driver.exe" install "$runs"
 echo "== 200 MB payload through the install (interactive and -silent), against CopyFileW"
 run "$build/windows/bench/bench_driver.exe" payload 200 3
-echo "== The install record with the 200 MB payload (-silent): its cost, an upgrade, a rollback"
-run "$build/windows/bench/bench_driver.exe" record 200 3 \
-  "$(windows_path "$build/windows/SetupUnrecorded.exe")" "$(windows_path "$build/windows/SetupFaulty.exe")"
+# With SETUP_BENCH_BEFORE, that build's Setup.exe installs in the same rounds.
+record_before=()
+if [ -n "${SETUP_BENCH_BEFORE:-}" ]; then record_before=("$(windows_path "$SETUP_BENCH_BEFORE/Setup.exe")"); fi
+for payload in 200 small; do
+  echo "== The install record (-silent), payload $payload: its cost, an upgrade, a rollback"
+  run "$build/windows/bench/bench_driver.exe" record "$payload" "$runs" \
+    "$(windows_path "$build/windows/SetupUnrecorded.exe")" "$(windows_path "$build/windows/SetupFaulty.exe")" \
+    "${record_before[@]}"
+done
 
 # Other installers against Setup.exe: NSIS and MSI, each payload in its own rounds.
 "$root/tools/bench-peers.sh" "$build" "$runs"

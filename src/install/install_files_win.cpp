@@ -36,7 +36,7 @@ void InstallProcedure::CreateProgramGroup() {
     // An unknown Start menu would put the group at the root of the current drive.
     hasProgramGroup_ = !startMenu.empty();
     if (hasProgramGroup_) {
-        programGroup_ = JoinPathAsWritten(startMenu, versionedTitle_);
+        programGroup_ = ProgramGroupPath();
         ui_.BeginStep(L"create program group " + programGroup_);
         hasProgramGroup_ = recorder_.BeforeFolderPath(programGroup_, RecordKind::ProgramGroup) &&
                            CreateFolderPath(programGroup_);
@@ -104,11 +104,9 @@ bool InstallProcedure::CopyApplicationEntries() {
 bool InstallProcedure::CopyDataEntries() {
     if (dataEntryCount_ == 0) return true;
     SetupDescription& description = in_.description;
-    const std::wstring& documents = in_.folders.documents;
     // An unknown documents folder leaves the data folder empty, and the copies then fail
     // instead of writing at the root of the current drive.
-    const std::wstring dataFolder =
-        documents.empty() ? std::wstring() : JoinPathAsWritten(documents, description.GetApplicationTitle());
+    const std::wstring dataFolder = DataFolderPath();
     if (!dataFolder.empty()) {
         ui_.BeginStep(L"create data folder " + dataFolder);
         // A failure shows in the copies.
@@ -149,16 +147,11 @@ void InstallProcedure::CreateShortcuts(const InstallEntry& entry) {
     // Shortcut failures are not reported: the installed application works without them.
     ui_.BeginStep(L"shortcuts " + entry.desktopName);
     const std::wstring target = JoinPathAsWritten(in_.installFolder, entry.sourcePath);
-    if (entry.onDesktop && in_.desktopIcons) {
-        const std::wstring& desktop = in_.folders.desktop;
-        // An unknown desktop would put the shortcut at the root of the current drive.
-        const std::wstring link = JoinPathAsWritten(desktop, entry.desktopName + kShortcutExtension);
-        if (!desktop.empty() && recorder_.BeforeFile(link, RecordKind::Shortcut)) {
-            CreateShortcut(target, L"", publisher_, link);
-        }
+    const std::wstring desktopLink = DesktopLinkPath(entry);
+    if (!desktopLink.empty() && recorder_.BeforeFile(desktopLink, RecordKind::Shortcut)) {
+        CreateShortcut(target, L"", publisher_, desktopLink);
     }
-    const std::wstring link =
-        JoinPathAsWritten(programGroup_, entry.startMenuName + kShortcutExtension);
+    const std::wstring link = StartMenuLinkPath(entry);
     if (hasProgramGroup_ && recorder_.BeforeFile(link, RecordKind::Shortcut)) {
         CreateShortcut(target, entry.uninstallArguments ? kUninstallArgument : L"", publisher_,
                        link);
@@ -167,10 +160,7 @@ void InstallProcedure::CreateShortcuts(const InstallEntry& entry) {
 }
 
 bool InstallProcedure::RecordEntryCopy(const InstallEntry& entry) {
-    if (!entry.isFolder) {
-        return recorder_.BeforeFile(JoinPath(in_.installFolder, LastPathLevel(entry.path)),
-                                    RecordKind::File);
-    }
+    if (!entry.isFolder) return recorder_.BeforeFile(ApplicationFilePath(entry), RecordKind::File);
     // The folder's levels, then each top-level file that the copy will write.
     const std::wstring destination = JoinPath(in_.installFolder, entry.sourcePath);
     if (!recorder_.BeforeFolderPath(destination, RecordKind::Folder)) return false;
@@ -178,6 +168,34 @@ bool InstallProcedure::RecordEntryCopy(const InstallEntry& entry) {
         if (!recorder_.BeforeFile(JoinPath(destination, name), RecordKind::File)) return false;
     }
     return true;
+}
+
+std::wstring InstallProcedure::ProgramGroupPath() const {
+    // An unknown Start menu would put the group at the root of the current drive.
+    const std::wstring& startMenu = in_.folders.startMenu;
+    return startMenu.empty() ? std::wstring() : JoinPathAsWritten(startMenu, versionedTitle_);
+}
+
+std::wstring InstallProcedure::DataFolderPath() const {
+    const std::wstring& documents = in_.folders.documents;
+    return documents.empty()
+               ? std::wstring()
+               : JoinPathAsWritten(documents, in_.description.GetApplicationTitle());
+}
+
+std::wstring InstallProcedure::ApplicationFilePath(const InstallEntry& entry) const {
+    return JoinPath(in_.installFolder, LastPathLevel(entry.path));
+}
+
+std::wstring InstallProcedure::DesktopLinkPath(const InstallEntry& entry) const {
+    // An unknown desktop would put the shortcut at the root of the current drive.
+    const std::wstring& desktop = in_.folders.desktop;
+    if (!entry.onDesktop || !in_.desktopIcons || desktop.empty()) return {};
+    return JoinPathAsWritten(desktop, entry.desktopName + kShortcutExtension);
+}
+
+std::wstring InstallProcedure::StartMenuLinkPath(const InstallEntry& entry) const {
+    return JoinPathAsWritten(ProgramGroupPath(), entry.startMenuName + kShortcutExtension);
 }
 
 CopyProgress InstallProcedure::EntryProgress() {

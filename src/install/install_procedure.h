@@ -3,7 +3,8 @@
 //
 // Files: install_procedure_win.cpp (the order of the steps, the computer checks, the
 // reader offer, the end), install_registry_win.cpp (the registry settings),
-// install_files_win.cpp (folders, copies, shortcuts, progress and pacing).
+// install_files_win.cpp (folders, copies, shortcuts, progress and pacing),
+// install_write_ahead_win.cpp (the record's lines of all of it, written ahead).
 #pragma once
 
 #include <windows.h>
@@ -71,8 +72,10 @@ private:
     bool CheckCopy(const std::wstring& source, const std::wstring& folder);
     bool CheckFolderCopies(const std::wstring& sourceFolder, const std::wstring& parent);
     bool CheckComputer();
-    // The pending record; the install changes nothing without it.
+    // The pending record, with the lines of the changes to come written ahead; the install
+    // changes nothing without it.
     bool BeginRecord();
+    void RecordChangesAhead();
     bool WriteRegistrySettings();
     bool CreateInstallationFolder();
     void CreateProgramGroup();
@@ -82,6 +85,14 @@ private:
     void OfferReader();
     void Finish();
 
+    // Where the steps write: empty where the folder they need is unknown (the program
+    // group without a Start menu, the data folder without a documents folder, the desktop
+    // shortcut without a desktop or not asked for).
+    std::wstring ProgramGroupPath() const;
+    std::wstring DataFolderPath() const;
+    std::wstring ApplicationFilePath(const InstallEntry& entry) const;
+    std::wstring DesktopLinkPath(const InstallEntry& entry) const;
+    std::wstring StartMenuLinkPath(const InstallEntry& entry) const;
     // The lines of an entry's copy: its file, or its folder and the folder's files.
     bool RecordEntryCopy(const InstallEntry& entry);
     // Desktop shortcut (when marked and the box is ticked) and Start-menu shortcut.

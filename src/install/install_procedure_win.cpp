@@ -111,6 +111,7 @@ bool InstallProcedure::BeginRecord() {
     if (recorder_.Begin(in_.description.GetApplicationTitle(),
                         in_.description.GetApplicationVersionLong(), in_.installFolder,
                         uninstallKey)) {
+        RecordChangesAhead();
         return true;
     }
     return Stop(language_line::kInstallFolderFailed);

@@ -99,7 +99,9 @@ bool ParseRecord(const std::string& bytes, InstallRecord& record, std::size_t& e
 std::string RegistryTypeName(uint32_t type);
 
 // Whether two paths or names name the same thing. The system compares them without regard
-// to letter case; the Win32 half passes its own comparison, which knows every letter.
+// to letter case; the Win32 half passes its own comparison, which knows every letter. Two
+// names that a comparison finds equal have the same length and the same ASCII characters
+// other than letters in the same places: the plans find lines by those.
 using NameEquality = bool (*)(const std::wstring& a, const std::wstring& b);
 // The portable comparison: equal in any ASCII letter case.
 bool SameNameAscii(const std::wstring& a, const std::wstring& b);

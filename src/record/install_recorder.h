@@ -12,6 +12,7 @@
 
 #include "record/install_record.h"
 #include "record/record_file.h"
+#include "record/written_ahead.h"
 
 // The closed record's name in the installation folder.
 inline constexpr wchar_t kClosedRecordName[] = L"Setup.record";
@@ -34,7 +35,17 @@ public:
     // folder, which the completion then removes as the previous version.
     bool Begin(const std::wstring& applicationTitle, const std::wstring& version,
                const std::wstring& installFolder, const std::wstring& uninstallKeyPath);
-    // Each returns true once its line is on disk and the change may be made.
+    // The lines of changes about to be made, written ahead: they go to disk together with
+    // the first change that needs one of them, so that a group of changes costs one flush.
+    // Each change still asks for its line below. A write that fails makes the next change
+    // fail. Nothing to write ahead while no record is kept (Recording false).
+    bool Recording() const { return active_; }
+    void PlanFolderPath(const std::wstring& path, RecordKind kind);
+    void PlanFile(const std::wstring& path, RecordKind kind);
+    void PlanValue(const std::wstring& keyPath, const std::wstring& valueName);
+
+    // Each returns true once the change's line is on disk and the change may be made: the
+    // line written ahead for it, or else a line of its own.
     // Every level of the path that is not there yet (created, shallowest first).
     bool BeforeFolderPath(const std::wstring& path, RecordKind kind);
     // A file or shortcut about to be written: one that is there is moved aside first.
@@ -42,7 +53,8 @@ public:
     // A registry value about to be written, with the keys of its path that are not there.
     bool BeforeValue(const std::wstring& keyPath, const std::wstring& valueName);
 
-    // Undoes every recorded change, newest first, and removes the pending record.
+    // Undoes every line of the record, newest first (one written ahead whose change was
+    // never made leaves what is there), and removes the pending record.
     void Rollback();
     // The install ran to its end: removes what the previous installation owned that this
     // one does not list (in this folder, and in the folder it moved from), drops the backups, writes the closed record and removes the
@@ -50,11 +62,21 @@ public:
     void Complete();
 
 private:
-    bool Append(const RecordEntry& entry);
+    // What the line of each change would say now.
+    std::vector<RecordEntry> FolderLines(const std::wstring& path, RecordKind kind) const;
+    RecordEntry FileLine(const std::wstring& path, RecordKind kind) const;
+    std::vector<RecordEntry> ValueLines(const std::wstring& keyPath,
+                                        const std::wstring& valueName) const;
+    // Writes the line ahead of its change, unless the same line already waits.
+    void Plan(RecordEntry entry);
+    // The change's line on disk: the one written ahead, or a new one; `entry` becomes the
+    // line used (a replaced file's backup path is the line's own). Then the tests' seam.
+    bool Before(RecordEntry& entry);
     bool KeyExists(const std::wstring& keyPath) const;
 
     std::wstring pendingPath_;
     RecordJournal journal_;
     InstallRecord record_;
+    WrittenAhead ahead_;
     bool active_ = false;
 };

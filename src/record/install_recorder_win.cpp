@@ -71,8 +71,13 @@ void FinishCompleted(const InstallRecord& record, const std::wstring& pendingPat
     InstallRecord previous;
     const bool upgrade = ReadClosedRecord(record.installFolder, previous);
     if (upgrade) {
-        CarryOutAll(WithoutNewInstallsOwn(PlanUpgradeLeftovers(previous, record, SameNameOnSystem),
-                                          record));
+        // The old record stays until the closed record below takes its place in one rename:
+        // a death before that finds it again.
+        std::vector<UndoStep> leftovers;
+        for (const UndoStep& step : PlanUpgradeLeftovers(previous, record, SameNameOnSystem)) {
+            if (!IsRecordOwnLine(step.entry, closedPath, SameNameOnSystem)) leftovers.push_back(step);
+        }
+        CarryOutAll(WithoutNewInstallsOwn(leftovers, record));
     }
     // The version that was installed elsewhere: what it owned and this one uses (the
     // program group of the same version, say) becomes this installation's.
@@ -131,6 +136,7 @@ bool InstallRecorder::Begin(const std::wstring& applicationTitle, const std::wst
     // The pending folder is the record's own: left when it holds another application's.
     if (!Exists(folder) && !CreateDirectoryW(folder.c_str(), nullptr)) return false;
     record_ = InstallRecord{};
+    ahead_ = WrittenAhead{};
     record_.application = applicationTitle;
     record_.version = version;
     record_.installFolder = installFolder;
@@ -150,27 +156,19 @@ bool InstallRecorder::Begin(const std::wstring& applicationTitle, const std::wst
     return true;
 }
 
-bool InstallRecorder::Append(const RecordEntry& entry) {
-    if (!active_) return true;  // nothing recorded, nothing refused (no install running)
-    if (!journal_.Append(entry)) return false;
-    record_.entries.push_back(entry);
-    // The tests' failure of this change comes after its line, as a real one would.
-    return !InjectedFault();
-}
-
-bool InstallRecorder::BeforeFolderPath(const std::wstring& path, RecordKind kind) {
+std::vector<RecordEntry> InstallRecorder::FolderLines(const std::wstring& path,
+                                                      RecordKind kind) const {
+    std::vector<RecordEntry> lines;
     const std::vector<std::wstring> levels = PathLevels(path);
-    bool created = false;
     for (const std::wstring& level : levels) {
         if (Exists(level)) continue;
         RecordEntry entry;
         entry.kind = kind;
         entry.change = RecordChange::Created;
         entry.path = level;
-        if (!Append(entry)) return false;
-        created = true;
+        lines.push_back(entry);
     }
-    if (created || levels.empty() || !active_) return true;
+    if (!lines.empty() || levels.empty()) return lines;
     // The folder is there already and used as it is: no change, but its line lets the
     // completion pass on what the previous installation owned and this one still uses
     // (the installation folder, the program group), and keeps them from its leftovers.
@@ -178,25 +176,109 @@ bool InstallRecorder::BeforeFolderPath(const std::wstring& path, RecordKind kind
     entry.kind = kind;
     entry.change = RecordChange::Existed;
     entry.path = levels.back();
-    if (!journal_.Append(entry)) return false;
-    record_.entries.push_back(entry);
-    return true;
+    lines.push_back(entry);
+    return lines;
 }
 
-bool InstallRecorder::BeforeFile(const std::wstring& path, RecordKind kind) {
+RecordEntry InstallRecorder::FileLine(const std::wstring& path, RecordKind kind) const {
     RecordEntry entry;
     entry.kind = kind;
     entry.path = path;
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        entry.change = RecordChange::Created;  // a folder of that name makes the copy fail
-        return Append(entry);
+    // A folder of that name makes the copy fail: nothing to move aside.
+    const bool there =
+        attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    entry.change = there ? RecordChange::Replaced : RecordChange::Created;
+    return entry;
+}
+
+std::vector<RecordEntry> InstallRecorder::ValueLines(const std::wstring& keyPath,
+                                                     const std::wstring& valueName) const {
+    std::vector<RecordEntry> lines;
+    RegistryRoot root = RegistryRoot::None;
+    std::vector<std::wstring> names;
+    if (SplitRegistryKeyPath(keyPath, root, names)) {
+        // The root's name as the path spells it, then each level below it.
+        std::wstring level = keyPath.substr(0, keyPath.find(L'\\'));
+        for (const std::wstring& name : names) {
+            level += L"\\" + name;
+            if (KeyExists(level)) continue;
+            RecordEntry key;
+            key.kind = RecordKind::Key;
+            key.change = RecordChange::Created;
+            key.path = level;
+            lines.push_back(key);
+        }
     }
-    entry.change = RecordChange::Replaced;
+    RecordEntry value;
+    value.kind = RecordKind::Value;
+    value.path = keyPath;
+    value.valueName = valueName;
+    value.change = ReadRegistryData(keyPath, valueName, value.oldData) ? RecordChange::Replaced
+                                                                       : RecordChange::Created;
+    if (value.change == RecordChange::Created) value.oldData = RegistryData{};
+    lines.push_back(value);
+    return lines;
+}
+
+void InstallRecorder::Plan(RecordEntry entry) {
+    if (!active_) return;
+    // A folder or key of two paths is written once; a file written twice is the second
+    // change's own line (by then the file is there).
+    const bool level = entry.kind != RecordKind::File && entry.kind != RecordKind::Shortcut &&
+                       entry.kind != RecordKind::DataFile && entry.kind != RecordKind::Value;
+    if (level && ahead_.Waits(record_.entries, entry, SameNameOnSystem)) return;
     // Numbered by its line, so that a file replaced twice keeps both states.
-    entry.backupPath = BackupPathFor(path, record_.entries.size() + 1);
-    if (!Append(entry)) return false;
-    SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (entry.change == RecordChange::Replaced && entry.kind != RecordKind::Value)
+        entry.backupPath = BackupPathFor(entry.path, record_.entries.size() + 1);
+    journal_.Write(entry);  // a failed write fails the next flush, so the next change
+    ahead_.Add(record_.entries.size());
+    record_.entries.push_back(entry);
+}
+
+void InstallRecorder::PlanFolderPath(const std::wstring& path, RecordKind kind) {
+    for (const RecordEntry& entry : FolderLines(path, kind)) Plan(entry);
+}
+
+void InstallRecorder::PlanFile(const std::wstring& path, RecordKind kind) {
+    Plan(FileLine(path, kind));
+}
+
+void InstallRecorder::PlanValue(const std::wstring& keyPath, const std::wstring& valueName) {
+    for (const RecordEntry& entry : ValueLines(keyPath, valueName)) Plan(entry);
+}
+
+bool InstallRecorder::Before(RecordEntry& entry) {
+    if (!active_) return true;  // nothing recorded, nothing refused (no install running)
+    const std::size_t ahead = ahead_.Take(record_.entries, entry, SameNameOnSystem);
+    if (ahead != WrittenAhead::kNone) {
+        entry = record_.entries[ahead];
+        if (!journal_.Flush()) return false;
+    } else {
+        if (entry.change == RecordChange::Replaced && entry.kind != RecordKind::Value)
+            entry.backupPath = BackupPathFor(entry.path, record_.entries.size() + 1);
+        if (!journal_.Append(entry)) return false;
+        record_.entries.push_back(entry);
+    }
+    // The tests' failure of this change comes after its line is on disk, as a real one
+    // would, and before anything of the change is made. A folder used as it was is no
+    // change.
+    return entry.change == RecordChange::Existed || !InjectedFault();
+}
+
+bool InstallRecorder::BeforeFolderPath(const std::wstring& path, RecordKind kind) {
+    for (RecordEntry& entry : FolderLines(path, kind))
+        if (!Before(entry)) return false;
+    return true;
+}
+
+bool InstallRecorder::BeforeFile(const std::wstring& path, RecordKind kind) {
+    RecordEntry entry = FileLine(path, kind);
+    if (!Before(entry)) return false;
+    if (entry.change != RecordChange::Replaced || !active_) return true;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     return MoveAside(path, entry.backupPath);
 }
 
@@ -217,36 +299,19 @@ bool InstallRecorder::KeyExists(const std::wstring& keyPath) const {
 }
 
 bool InstallRecorder::BeforeValue(const std::wstring& keyPath, const std::wstring& valueName) {
-    RegistryRoot root = RegistryRoot::None;
-    std::vector<std::wstring> names;
-    if (SplitRegistryKeyPath(keyPath, root, names)) {
-        // The root's name as the path spells it, then each level below it.
-        std::wstring level = keyPath.substr(0, keyPath.find(L'\\'));
-        for (const std::wstring& name : names) {
-            level += L"\\" + name;
-            if (KeyExists(level)) continue;
-            RecordEntry key;
-            key.kind = RecordKind::Key;
-            key.change = RecordChange::Created;
-            key.path = level;
-            if (!Append(key)) return false;
-        }
-    }
-    RecordEntry value;
-    value.kind = RecordKind::Value;
-    value.path = keyPath;
-    value.valueName = valueName;
-    value.change = ReadRegistryData(keyPath, valueName, value.oldData) ? RecordChange::Replaced
-                                                                       : RecordChange::Created;
-    if (value.change == RecordChange::Created) value.oldData = RegistryData{};
-    return Append(value);
+    for (RecordEntry& entry : ValueLines(keyPath, valueName))
+        if (!Before(entry)) return false;
+    return true;
 }
 
 void InstallRecorder::Rollback() {
     if (!active_) return;
     active_ = false;
     journal_.Close();
-    CarryOutAll(PlanRollback(record_));
+    // Lines written ahead of changes never made are left out: a thing that appeared since
+    // at such a path is not this install's. (A record read back after a death undoes them
+    // too; what was not there when they were written is removed.)
+    CarryOutAll(PlanRollback(ahead_.Made(record_)));
     RemovePending(pendingPath_);
 }
 
@@ -256,5 +321,5 @@ void InstallRecorder::Complete() {
     // From this line on a death finishes the install instead of undoing it.
     journal_.AppendState(RecordState::Committing);
     journal_.Close();
-    FinishCompleted(record_, pendingPath_);
+    FinishCompleted(ahead_.Made(record_), pendingPath_);
 }

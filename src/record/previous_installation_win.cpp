@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -69,22 +70,39 @@ bool ReadInstallation(const std::wstring& folder, const std::wstring& applicatio
 
 std::vector<UndoStep> WithoutNewInstallsOwn(const std::vector<UndoStep>& steps,
                                             const InstallRecord& newRecord) {
-    bool paths = false;
-    for (const UndoStep& step : steps) paths |= !IsRegistry(step.entry.kind);
-    if (!paths) return steps;  // nothing on disk to tell apart
+    // Only a leftover that is on disk can be one of the new install's own under another
+    // spelling, and only in a folder that holds such a leftover: the new install's files
+    // elsewhere are not opened (an upgrade of thousands of files drops a few).
+    std::map<std::size_t, DiskIdentity> onDisk;
+    std::set<DiskIdentity> leftoverFolders;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        DiskIdentity identity;
+        DiskIdentity folder;
+        if (IsRegistry(steps[i].entry.kind) || !IdentityOf(steps[i].entry.path, identity)) continue;
+        onDisk[i] = identity;
+        if (IdentityOf(FolderOfPath(WithoutTrailingBackslashes(steps[i].entry.path)), folder))
+            leftoverFolders.insert(folder);
+    }
+    if (onDisk.empty()) return steps;
+    std::map<std::wstring, bool> holdsLeftover;  // by the folder's name as written
     std::set<DiskIdentity> own;
     for (const RecordEntry& entry : newRecord.entries) {
+        if (IsRegistry(entry.kind)) continue;
+        const std::wstring folder = FolderOfPath(WithoutTrailingBackslashes(entry.path));
+        auto known = holdsLeftover.find(folder);
+        if (known == holdsLeftover.end()) {
+            DiskIdentity identity;
+            const bool holds = IdentityOf(folder, identity) && leftoverFolders.count(identity) != 0;
+            known = holdsLeftover.emplace(folder, holds).first;
+        }
         DiskIdentity identity;
-        if (!IsRegistry(entry.kind) && IdentityOf(entry.path, identity)) own.insert(identity);
+        if (known->second && IdentityOf(entry.path, identity)) own.insert(identity);
     }
     std::vector<UndoStep> kept;
-    for (const UndoStep& step : steps) {
-        DiskIdentity identity;
-        if (!IsRegistry(step.entry.kind) && IdentityOf(step.entry.path, identity) &&
-            own.count(identity) != 0) {
-            continue;
-        }
-        kept.push_back(step);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const auto found = onDisk.find(i);
+        if (found != onDisk.end() && own.count(found->second) != 0) continue;
+        kept.push_back(steps[i]);
     }
     return kept;
 }

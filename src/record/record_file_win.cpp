@@ -12,7 +12,7 @@ UniqueHandle CreateRecord(const std::wstring& path, DWORD disposition) {
                                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-bool WriteAll(HANDLE file, const std::string& bytes) {
+bool WriteAllUnflushed(HANDLE file, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD written = 0;
@@ -22,30 +22,51 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
             return false;
         done += written;
     }
-    return FlushFileBuffers(file) != FALSE;
+    return true;
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes) {
+    return WriteAllUnflushed(file, bytes) && FlushFileBuffers(file) != FALSE;
 }
 
 }  // namespace
 
 bool RecordJournal::Begin(const std::wstring& path, const InstallRecord& header) {
     file_ = CreateRecord(path, CREATE_NEW);
+    unflushed_ = false;
+    broken_ = false;
     if (!file_) return false;
-    if (WriteAndFlush(FormatRecordHeader(header))) return true;
+    if (WriteBytes(FormatRecordHeader(header))) return true;
     file_.reset();
     DeleteFileW(path.c_str());
     return false;
 }
 
+bool RecordJournal::Write(const RecordEntry& entry) {
+    return WriteBytes(FormatRecordEntry(entry));
+}
+
+bool RecordJournal::Flush() {
+    if (!file_ || broken_) return false;
+    if (!unflushed_) return true;
+    if (!FlushFileBuffers(file_.get())) return false;
+    unflushed_ = false;
+    return true;
+}
+
 bool RecordJournal::Append(const RecordEntry& entry) {
-    return WriteAndFlush(FormatRecordEntry(entry));
+    return Write(entry) && Flush();
 }
 
 bool RecordJournal::AppendState(RecordState state) {
-    return WriteAndFlush(FormatRecordState(state));
+    return WriteBytes(FormatRecordState(state)) && Flush();
 }
 
-bool RecordJournal::WriteAndFlush(const std::string& bytes) {
-    return file_ && WriteAll(file_.get(), bytes);
+bool RecordJournal::WriteBytes(const std::string& bytes) {
+    if (!file_ || broken_) return false;
+    unflushed_ = true;
+    broken_ = !WriteAllUnflushed(file_.get(), bytes);
+    return !broken_;
 }
 
 bool ReadRecordFile(const std::wstring& path, InstallRecord& record) {

@@ -1,5 +1,7 @@
 #include "record/record_plan.h"
 
+#include <unordered_map>
+
 #include "common/text.h"
 
 namespace {
@@ -21,11 +23,49 @@ UndoAction RemovalAction(RecordKind kind) {
     return UndoAction::RemoveFile;
 }
 
-bool Lists(const InstallRecord& record, const RecordEntry& entry, NameEquality same) {
-    for (const RecordEntry& listed : record.entries)
-        if (SameTarget(listed, entry, same)) return true;
-    return false;
-}
+// The lines of a record by what they are about, so that finding a thing among thousands
+// of lines does not compare it with every one. The key keeps what every comparison of
+// names leaves as it is: the length, and each ASCII character that is no letter (a digit,
+// a backslash, a dot) in its place; everything else becomes one mark. Two names that a
+// comparison finds equal have the same key; two lines of one key are still compared.
+class TargetIndex {
+public:
+    TargetIndex(NameEquality same) : same_(same) {}
+    void Add(const RecordEntry& entry, std::size_t index) { lines_[Key(entry)].push_back(index); }
+    // The indices of the lines about the same thing as `entry`, in their order.
+    std::vector<std::size_t> Find(const std::vector<RecordEntry>& entries,
+                                  const RecordEntry& entry) const {
+        std::vector<std::size_t> found;
+        const auto it = lines_.find(Key(entry));
+        if (it == lines_.end()) return found;
+        for (const std::size_t index : it->second)
+            if (SameTarget(entries[index], entry, same_)) found.push_back(index);
+        return found;
+    }
+
+private:
+    static void AppendKept(const std::wstring& text, std::wstring& key) {
+        for (const wchar_t c : text) {
+            const bool letter = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+            key.push_back(c < 0x80 && !letter ? c : L'\x01');
+        }
+    }
+    static std::wstring Key(const RecordEntry& entry) {
+        // Files, shortcuts and folders are one kind of thing; keys and values two others.
+        std::wstring key(1, entry.kind == RecordKind::Key     ? L'K'
+                            : entry.kind == RecordKind::Value ? L'V'
+                                                              : L'F');
+        AppendKept(entry.path, key);
+        if (entry.kind == RecordKind::Value) {
+            key.push_back(L'\x02');
+            AppendKept(entry.valueName, key);
+        }
+        return key;
+    }
+
+    NameEquality same_;
+    std::unordered_map<std::wstring, std::vector<std::size_t>> lines_;
+};
 
 }  // namespace
 
@@ -71,9 +111,12 @@ std::vector<UndoStep> PlanRemoval(const InstallRecord& record) {
 
 std::vector<UndoStep> PlanUpgradeLeftovers(const InstallRecord& oldRecord,
                                            const InstallRecord& newRecord, NameEquality same) {
+    TargetIndex listed(same);
+    for (std::size_t i = 0; i < newRecord.entries.size(); ++i) listed.Add(newRecord.entries[i], i);
     std::vector<UndoStep> steps;
     for (auto it = oldRecord.entries.rbegin(); it != oldRecord.entries.rend(); ++it) {
-        if (!IsOwned(*it) || IsData(it->kind) || Lists(newRecord, *it, same)) continue;
+        if (!IsOwned(*it) || IsData(it->kind) || !listed.Find(newRecord.entries, *it).empty())
+            continue;
         steps.push_back(UndoStep{RemovalAction(it->kind), *it});
     }
     return steps;
@@ -95,14 +138,15 @@ InstallRecord CloseRecord(const InstallRecord& newRecord, const InstallRecord* o
     closed.version = newRecord.version;
     closed.installFolder = newRecord.installFolder;
     closed.state = RecordState::Complete;
+    TargetIndex listed(same);
     for (const RecordEntry& entry : newRecord.entries) {
-        if (Lists(closed, entry, same)) {
+        const std::vector<std::size_t> earlier = listed.Find(closed.entries, entry);
+        if (!earlier.empty()) {
             // Listed before: a later line about the same thing can only make it the
             // installation's own (a folder that existed, then was created after all).
-            for (RecordEntry& earlier : closed.entries) {
-                if (SameTarget(earlier, entry, same) && IsOwned(entry))
-                    earlier.change = RecordChange::Installed;
-            }
+            if (IsOwned(entry))
+                for (const std::size_t index : earlier)
+                    closed.entries[index].change = RecordChange::Installed;
             continue;
         }
         RecordEntry kept;
@@ -118,6 +162,7 @@ InstallRecord CloseRecord(const InstallRecord& newRecord, const InstallRecord* o
             }
             if (!ownedBefore) kept.change = RecordChange::Existed;
         }
+        listed.Add(kept, closed.entries.size());
         closed.entries.push_back(kept);
     }
     return closed;

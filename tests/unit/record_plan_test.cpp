@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -185,4 +186,65 @@ TEST(RecordPlan, TheSystemsComparisonDecidesWhatIsTheSame) {
         return SameNameAscii(x, y);
     };
     EXPECT_TRUE(PlanUpgradeLeftovers(oldRecord, newRecord, foldsUmlaut).empty());
+}
+
+TEST(RecordPlan, ThousandsOfLinesFindTheirThingInAnySpelling) {
+    // An application's shape: 20 folders of 100 files, each copied twice by the install
+    // (the second time in other letters), and a value and a key of the same path.
+    InstallRecord journal;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int folder = 0; folder < 20; ++folder) {
+            for (int file = 0; file < 100; ++file) {
+                const std::wstring path = L"C:\\App\\lib" + std::to_wstring(folder) +
+                                          L"\\file" + std::to_wstring(file) + L".dat";
+                std::wstring spelled = path;
+                if (pass == 1)
+                    for (wchar_t& c : spelled) c = static_cast<wchar_t>(towupper(c));
+                journal.entries.push_back(Entry(K::File, pass ? C::Replaced : C::Created, spelled));
+            }
+        }
+    }
+    journal.entries.push_back(Entry(K::Key, C::Created, kKey));
+    journal.entries.push_back(Entry(K::Value, C::Created, kKey, L"lib1"));
+    journal.entries.push_back(Entry(K::Value, C::Created, kKey, L"LIB1"));
+    const InstallRecord closed = CloseRecord(journal, nullptr);
+    ASSERT_EQ(closed.entries.size(), 2002u);
+    EXPECT_EQ(closed.entries[1999].path, L"C:\\App\\lib19\\file99.dat");  // first spelling
+
+    // The next version drops one file and the value.
+    InstallRecord next = journal;
+    next.entries.erase(next.entries.begin() + 2100);  // lib1\file0.dat, upper case
+    next.entries.erase(next.entries.begin() + 100);   // the same in lower case
+    next.entries.resize(next.entries.size() - 2);     // the value, twice
+    EXPECT_EQ(Describe(PlanUpgradeLeftovers(closed, next)),
+              (std::vector<std::string>{"delete value " + WideToUtf8(kKey) + " lib1",
+                                        "delete C:\\App\\lib1\\file0.dat"}));
+}
+
+TEST(RecordPlan, LinesWrittenAheadOfChangesNeverMadeAreUndoneWithoutRemovingWhatWasThere) {
+    // A record read back after a death: the lines of a whole install were written ahead,
+    // and the install died after its first change. Each line is undone as if its change
+    // had been made; a replaced thing is only put back (never removed first), so that a
+    // file whose backup was never made stays, and an old value is written over itself.
+    InstallRecord record;
+    record.entries = {
+        Entry(K::Folder, C::Created, L"C:\\App"),          // made
+        Entry(K::File, C::Replaced, L"C:\\App\\readme.txt"),  // not made from here on
+        Entry(K::File, C::Created, L"C:\\App\\app.exe"),
+        Entry(K::Key, C::Created, kKey),
+        Entry(K::Value, C::Replaced, kKey, L"Mode"),
+    };
+    EXPECT_EQ(Describe(PlanRollback(record)), (std::vector<std::string>{
+                                                  "restore value " + WideToUtf8(kKey) + " Mode",
+                                                  "delete key " + WideToUtf8(kKey),
+                                                  "delete C:\\App\\app.exe",
+                                                  "move back C:\\App\\readme.txt",
+                                                  "rmdir C:\\App",
+                                              }));
+    for (const UndoStep& step : PlanRollback(record)) {
+        if (step.entry.change == C::Replaced) {
+            EXPECT_TRUE(step.action == UndoAction::MoveBack ||
+                        step.action == UndoAction::RestoreValue);
+        }
+    }
 }

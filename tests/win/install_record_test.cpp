@@ -1,16 +1,21 @@
 // The install record on a real disk and registry: the journal as a killed install leaves
 // it, and a rollback that puts files, folders, keys and values back exactly, also when it
-// runs a second time after being interrupted.
+// runs a second time after being interrupted, and also for lines written ahead of changes
+// that were never made.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "record/install_recorder.h"
 #include "record/record_file.h"
 #include "record/record_undo.h"
 #include "test_support/files.h"
 #include "test_support/registry.h"
+
+// After the record's headers: shlobj.h declares a Folder of its own.
+#include <shlobj.h>
 
 namespace {
 
@@ -162,6 +167,93 @@ TEST_F(InstallRecordTest, WhatIsNotTheRecordsOwnStays) {
     EXPECT_EQ(CarryOutAll(PlanRollback(record)), 2u);  // the folder and the key
     EXPECT_TRUE(FileExists(Join(folder, L"other.txt")));
     EXPECT_TRUE(test_support::RegistryKeyExists(HKEY_CURRENT_USER, kKeyPath));
+}
+
+TEST_F(InstallRecordTest, LinesOfChangesNeverMadeLeaveEverythingAsItWas) {
+    // A record read back after a death: its lines were written ahead, and none of their
+    // changes was made. Undoing them all changes nothing, and each step counts as done.
+    const std::wstring folder = Join(root_, L"App");
+    const std::wstring own = Join(root_, L"user.txt");
+    ASSERT_TRUE(test_support::WriteBytes(own, "the user's bytes"));
+    SetValue(kKeyPath, L"Shared", REG_SZ, {0x41, 0, 0, 0});
+    RecordEntry replaced = Line(RecordKind::File, RecordChange::Replaced, own);
+    replaced.backupPath = BackupPathFor(own, 3);  // never moved aside
+    RecordEntry shared = Line(RecordKind::Value, RecordChange::Replaced, kKey, L"Shared");
+    ASSERT_TRUE(ReadRegistryData(kKey, L"Shared", shared.oldData));
+    const std::wstring newKey = kKey + L"\\Uninstall";
+    InstallRecord record;
+    record.entries = {Line(RecordKind::Folder, RecordChange::Created, folder),
+                      Line(RecordKind::File, RecordChange::Created, Join(folder, L"app.exe")),
+                      replaced,
+                      shared,
+                      Line(RecordKind::Key, RecordChange::Created, newKey),
+                      Line(RecordKind::Value, RecordChange::Created, newKey, L"DisplayName")};
+    EXPECT_EQ(CarryOutAll(PlanRollback(record)), 0u);
+
+    EXPECT_FALSE(FolderExists(folder));
+    EXPECT_EQ(ReadText(own), "the user's bytes");
+    EXPECT_FALSE(FileExists(replaced.backupPath));
+    RegistryData data;
+    ASSERT_TRUE(ReadRegistryData(kKey, L"Shared", data));
+    EXPECT_EQ(data, shared.oldData);
+    EXPECT_FALSE(test_support::RegistryKeyExists(HKEY_CURRENT_USER,
+                                                 std::wstring(kKeyPath) + L"\\Uninstall"));
+}
+
+TEST_F(InstallRecordTest, TheRecorderWritesLinesAheadAndUndoesOnlyTheChangesItMade) {
+    const wchar_t title[] = L"Varore's Setup record test";
+    wchar_t localData[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(
+        SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, localData)));
+    const std::wstring pending =
+        Join(Join(localData, L"Varore's Setup"), std::wstring(title) + L".record");
+    DeleteFileW(pending.c_str());
+    const std::wstring folder = Join(root_, L"App");
+    const std::wstring own = Join(root_, L"user.txt");
+    const std::wstring appeared = Join(root_, L"appeared.txt");
+    ASSERT_TRUE(test_support::WriteBytes(own, "the user's bytes"));
+
+    InstallRecorder recorder;
+    ASSERT_TRUE(recorder.Begin(title, L"1.0", folder, L""));
+    recorder.PlanFolderPath(folder, RecordKind::Folder);
+    recorder.PlanFile(Join(folder, L"app.exe"), RecordKind::File);
+    recorder.PlanFile(own, RecordKind::File);
+    recorder.PlanFile(appeared, RecordKind::File);
+    recorder.PlanValue(kKey, L"DisplayName");
+    InstallRecord read;
+    ASSERT_TRUE(ReadRecordFile(pending, read));
+    // The folder, the two files, the key and its value; the user's file will be moved
+    // aside to the backup numbered by its line.
+    ASSERT_EQ(read.entries.size(), 6u);
+    EXPECT_EQ(read.entries[2].backupPath, BackupPathFor(own, 3));
+    EXPECT_EQ(read.entries[3].change, RecordChange::Created);
+
+    // The changes, each after asking for its line.
+    ASSERT_TRUE(recorder.BeforeFolderPath(folder, RecordKind::Folder));
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(recorder.BeforeFile(own, RecordKind::File));
+    EXPECT_FALSE(FileExists(own));
+    EXPECT_EQ(ReadText(BackupPathFor(own, 3)), "the user's bytes");
+    ASSERT_TRUE(test_support::WriteBytes(own, "the install's bytes"));
+    // Someone else's file where the line said nothing was: the change gets a line of its
+    // own, which moves that file aside.
+    ASSERT_TRUE(test_support::WriteBytes(appeared, "someone else's"));
+    ASSERT_TRUE(recorder.BeforeFile(appeared, RecordKind::File));
+    EXPECT_EQ(ReadText(BackupPathFor(appeared, 7)), "someone else's");
+    ASSERT_TRUE(test_support::WriteBytes(appeared, "the install's bytes"));
+    ASSERT_TRUE(ReadRecordFile(pending, read));
+    EXPECT_EQ(read.entries.size(), 7u);
+
+    // The install stops before app.exe and the registry: what it changed is undone, and
+    // the lines of what it never made do not remove what appeared since.
+    recorder.Rollback();
+    EXPECT_FALSE(FileExists(pending));
+    EXPECT_FALSE(FolderExists(folder));
+    EXPECT_EQ(ReadText(own), "the user's bytes");
+    EXPECT_EQ(ReadText(appeared), "someone else's");
+    EXPECT_FALSE(FileExists(BackupPathFor(own, 3)));
+    EXPECT_FALSE(FileExists(BackupPathFor(appeared, 7)));
+    EXPECT_FALSE(test_support::RegistryKeyExists(HKEY_CURRENT_USER, kKeyPath));
 }
 
 TEST_F(InstallRecordTest, TheSystemComparesNamesInEveryLettersCase) {
