@@ -29,6 +29,7 @@ wine_sessions_open "$sessions" "$build/wineprefix"
 cmake --build "$build/windows" -j"$jobs"
 wine_sessions_ready
 cd "$root"
+# CTest finds the sessions in the build folder (CMakeLists.txt).
+cp "$SETUP_WINE_SESSIONS.json" "$build/windows/wine-sessions.json"
 # One more job than sessions: the reproducibility check, a build, runs beside them.
-ctest --preset windows --test-dir "$build/windows" -j"$((sessions + 1))" \
-  --resource-spec-file "$SETUP_WINE_SESSIONS.json" "$@"
+ctest --preset windows --test-dir "$build/windows" -j"$((sessions + 1))" "$@"
