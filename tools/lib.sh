@@ -62,6 +62,17 @@ xvfb_stop() {
   wait "$1" 2>/dev/null || true
 }
 
+# wine_step PROGRAM [ARGUMENTS...]: one program under Wine, then the wait until its
+# session has ended (wineserver -w), so that its registry writes are on disk and the next
+# program begins a new session: a restart, which carries out the renames scheduled for
+# it. Its exit code, of which a shell sees the low 8 bits only (320 reads as 64).
+wine_step() {
+  local status=0
+  wine "$@" </dev/null || status=$?
+  wineserver -w
+  return "$status"
+}
+
 # windows_path PATH: the Unix path (made absolute) as Wine's Z: drive names it.
 # shellcheck disable=SC1003
 windows_path() { printf 'Z:%s' "$(realpath -m "$1")" | tr / '\\'; }

@@ -80,13 +80,6 @@ prefix=$("$root/tools/wine-prefix.sh" "$work/prefix")
 wine_environment "$prefix"
 xvfb_start
 
-# One step: a program in a session of its own, waited for until the session has ended.
-session() {
-  local status=0
-  wine "$@" </dev/null || status=$?
-  wineserver -w
-  return "$status"
-}
 
 # The uninstall entries as Wine's own Programs and Features lists them (uninstaller
 # --list, a client of the entry that the setup does not control), "key|||display name".
@@ -99,7 +92,7 @@ tab=$(printf '\t')
 # shellcheck disable=SC1003
 snapshot() {
   local name=$1
-  session cmd /c "reg export HKLM $(windows_path "$work/$name-hklm.reg") /y >nul & reg export HKU $(windows_path "$work/$name-hku.reg") /y >nul & uninstaller --list >$(windows_path "$work/$name-list.txt")"
+  wine_step cmd /c "reg export HKLM $(windows_path "$work/$name-hklm.reg") /y >nul & reg export HKU $(windows_path "$work/$name-hku.reg") /y >nul & uninstaller --list >$(windows_path "$work/$name-list.txt")"
   tr -d '\r' <"$work/$name-list.txt" | LC_ALL=C sort >"$work/$name.listed"
   for part in hklm hku; do
     iconv -f UTF-16LE -t UTF-8 "$work/$name-$part.reg" | tr -d '\r' | sed '1s/^\xEF\xBB\xBF//'
@@ -159,7 +152,7 @@ show_files() { LC_ALL=C sort -t"$tab" -k2,2 | awk -F'\t' '{ print "  " $2 ($1 ==
 show_shortcuts() {
   awk -F'\t' '$1 == "F" && tolower($2) ~ /\.lnk$/ { print $2 }' |
     while IFS= read -r link; do
-      target=$(session "$driver" shortcut "$link" | tr -d '\r' || true)
+      target=$(wine_step "$driver" shortcut "$link" | tr -d '\r' || true)
       arguments=${target#*	}
       printf '  %s\n    -> %s %s\n' "$link" "${target%%	*}" "${arguments:-(no arguments)}"
     done | or_none
@@ -197,7 +190,7 @@ without_data() {
 install_step() {
   local status=0
   rm -f "$work/dialog.bmp"
-  session "$driver" install "$(windows_path "$1")" "$(windows_path "$work/dialog.bmp")" || status=$?
+  wine_step "$driver" install "$(windows_path "$1")" "$(windows_path "$work/dialog.bmp")" || status=$?
   if [ -f "$work/dialog.bmp" ]; then
     convert "$work/dialog.bmp" "$out/$2.png" && echo "  screenshot of the dialog: $out/$2.png"
   fi
@@ -206,7 +199,7 @@ install_step() {
 # A fresh prefix as the try-run starts from: Windows has the key of the uninstall entries
 # from the start; a fresh Wine prefix does not.
 prepare_prefix() {
-  session reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' /f >/dev/null
+  wine_step reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' /f >/dev/null
 }
 
 report="$out/report.txt"
@@ -310,9 +303,9 @@ if [ -z "$command" ]; then
 fi
 echo "== Uninstall: $command"
 status=0
-session "$driver" uninstall "$command" || status=$?
+wine_step "$driver" uninstall "$command" || status=$?
 # A new session is a restart: removals scheduled for it are carried out now.
-session cmd /c exit || true
+wine_step cmd /c exit || true
 snapshot removed
 
 left_files=$(added before.files removed.files)

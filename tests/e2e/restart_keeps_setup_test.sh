@@ -26,26 +26,17 @@ prefix=$("$root/tools/wine-prefix.sh" "$work/prefix")
 wine_environment "$prefix"
 xvfb_start
 
-# One program in a session that ends before the next begins, so that the registry is
-# written and each session after the first is a restart. The shell sees the exit code's
-# low 8 bits only (320 reads as 64).
-session() {
-  local status=0
-  wine "$@" </dev/null || status=$?
-  wineserver -w
-  return "$status"
-}
-run() { local status=0; session "$@" || status=$?; echo "$status"; }
+run() { local status=0; wine_step "$@" || status=$?; echo "$status"; }
 
 setup='C:\Program Files\Example Viewer\Setup.exe'
 installed="$WINEPREFIX/drive_c/Program Files/Example Viewer"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Example Viewer'
 # restart_keeps CASE: after a restart, the installation and its setup program are there.
 restart_keeps() {
-  session cmd /c exit || true
+  wine_step cmd /c exit || true
   [ -f "$installed/Setup.exe" ] || fail "$1: the installed Setup.exe is gone after the restart"
   [ -f "$installed/ExampleViewer.exe" ] || fail "$1: the application is gone after the restart"
-  session reg query "$uninstall_key" /v UninstallString >/dev/null ||
+  wine_step reg query "$uninstall_key" /v UninstallString >/dev/null ||
     fail "$1: the uninstall entry is gone after the restart"
 }
 
@@ -80,9 +71,9 @@ restart_keeps "the application running at the second phase"
 # The uninstall after the restarts removes the application.
 code=$(run "$setup" -uninstall -silent)
 [ "$code" = 0 ] || fail "the uninstall after the restarts: exit $code, expected 0"
-session cmd /c exit || true
+wine_step cmd /c exit || true
 [ ! -e "$installed" ] || fail "the uninstall after the restarts left the installation folder"
-if session reg query "$uninstall_key" >/dev/null 2>&1; then
+if wine_step reg query "$uninstall_key" >/dev/null 2>&1; then
   fail "the uninstall after the restarts left the uninstall entry"
 fi
 
