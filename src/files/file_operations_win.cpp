@@ -84,6 +84,14 @@ DWORD CALLBACK ReportCopyProgress(LARGE_INTEGER total, LARGE_INTEGER done, LARGE
     return PROGRESS_CONTINUE;
 }
 
+// CopyFileExW with its flags; the progress, when there is one, as the copy goes.
+bool CopyFileAs(const std::wstring& source, const std::wstring& destination,
+                const CopyProgress& progress, DWORD flags) {
+    return CopyFileExW(source.c_str(), destination.c_str(), progress ? ReportCopyProgress : nullptr,
+                       progress ? const_cast<CopyProgress*>(&progress) : nullptr, nullptr,
+                       flags) != FALSE;
+}
+
 }  // namespace
 
 void SleepPause(std::uint32_t milliseconds) {
@@ -109,11 +117,15 @@ bool CopyFileToFolder(const std::wstring& source, const std::wstring& folder,
     if (name.empty() || folder.empty()) return false;
     const std::wstring destination = JoinPath(folder, name);
     if (!FitsPlatformPath(source) || !FitsPlatformPath(destination)) return false;
+    // A new file first, the common case (the install record has moved an old one aside).
+    // An overwriting copy truncates the file it opens, and ext4 then writes a truncated
+    // file's data out when it is closed: under Wine every copied file paid that at once,
+    // and again when it was deleted or replaced while the disk was still busy with it.
+    if (CopyFileAs(source, destination, progress, COPY_FILE_FAIL_IF_EXISTS)) return true;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
     MakeFileWritable(destination);
-    if (!progress) return CopyFileW(source.c_str(), destination.c_str(), FALSE) != FALSE;
-    // The copy reports as it goes; overwriting as CopyFileW with FALSE does.
-    return CopyFileExW(source.c_str(), destination.c_str(), ReportCopyProgress,
-                       const_cast<CopyProgress*>(&progress), nullptr, 0) != FALSE;
+    return CopyFileAs(source, destination, progress, 0);
 }
 
 std::vector<std::wstring> ListFilesIn(const std::wstring& folder) {
