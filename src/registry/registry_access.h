@@ -12,6 +12,9 @@
 
 // The predefined key of a root named in a registry path; null for none.
 HKEY PredefinedKey(RegistryRoot root);
+// The predefined key and the sub key path ("A\B") of a key path; false when it names no
+// key below a root.
+bool SplitRegistrySubKey(const std::wstring& keyPath, HKEY& root, std::wstring& subKey);
 
 class RegistryAccess {
 public:
@@ -30,9 +33,9 @@ public:
     UniqueRegistryKey OpenExistingKeyPath(const std::wstring& keyPath) const;
 
 private:
-    enum class KeyWalk { CreateMissing, OpenOnly };
-    // The one walk down a key path behind both openers.
-    UniqueRegistryKey WalkKeyPath(const std::wstring& keyPath, KeyWalk walk) const;
+    enum class KeyOpening { CreateMissing, OpenOnly };
+    // The one opener behind both: the whole key path at once.
+    UniqueRegistryKey OpenWholeKeyPath(const std::wstring& keyPath, KeyOpening walk) const;
 
 public:
 

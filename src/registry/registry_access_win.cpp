@@ -35,24 +35,33 @@ HKEY PredefinedKey(RegistryRoot root) {
     return nullptr;
 }
 
+bool SplitRegistrySubKey(const std::wstring& keyPath, HKEY& root, std::wstring& subKey) {
+    RegistryRoot rootName = RegistryRoot::None;
+    std::vector<std::wstring> names;
+    if (!SplitRegistryKeyPath(keyPath, rootName, names) || names.empty()) return false;
+    root = PredefinedKey(rootName);
+    subKey = JoinRegistryKeyNames(names);
+    return root != nullptr;
+}
+
 HKEY RegistryAccess::RootKeyFromPath(const std::wstring& path) const {
     return PredefinedKey(RegistryRootFromPath(path));
 }
 
 UniqueRegistryKey RegistryAccess::OpenKeyPath(const std::wstring& keyPath) const {
-    return WalkKeyPath(keyPath, KeyWalk::CreateMissing);
+    return OpenWholeKeyPath(keyPath, KeyOpening::CreateMissing);
 }
 
 UniqueRegistryKey RegistryAccess::OpenExistingKeyPath(const std::wstring& keyPath) const {
-    return WalkKeyPath(keyPath, KeyWalk::OpenOnly);
+    return OpenWholeKeyPath(keyPath, KeyOpening::OpenOnly);
 }
 
-UniqueRegistryKey RegistryAccess::WalkKeyPath(const std::wstring& keyPath, KeyWalk walk) const {
+UniqueRegistryKey RegistryAccess::OpenWholeKeyPath(const std::wstring& keyPath, KeyOpening walk) const {
     RegistryRoot root = RegistryRoot::None;
     std::vector<std::wstring> keyNames;
     if (!SplitRegistryKeyPath(keyPath, root, keyNames)) return nullptr;
     const HKEY rootKey = PredefinedKey(root);
-    const REGSAM access = walk == KeyWalk::CreateMissing ? kKeyAccess : KEY_QUERY_VALUE;
+    const REGSAM access = walk == KeyOpening::CreateMissing ? kKeyAccess : KEY_QUERY_VALUE;
 
     HKEY opened = nullptr;
     if (keyNames.empty()) {
@@ -60,20 +69,15 @@ UniqueRegistryKey RegistryAccess::WalkKeyPath(const std::wstring& keyPath, KeyWa
         if (RegOpenKeyExW(rootKey, nullptr, 0, access, &opened) != ERROR_SUCCESS) return nullptr;
         return UniqueRegistryKey(opened);
     }
-
-    UniqueRegistryKey current;
-    for (const std::wstring& name : keyNames) {
-        const HKEY parent = current ? current.get() : rootKey;
-        const LONG result =
-            walk == KeyWalk::CreateMissing
-                ? RegCreateKeyExW(parent, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                  access, nullptr, &opened, nullptr)
-                : RegOpenKeyExW(parent, name.c_str(), 0, access, &opened);
-        // Stopped early: the key reached is not the one named, so hand out none.
-        if (result != ERROR_SUCCESS) return nullptr;
-        current.reset(opened);
-    }
-    return current;
+    // The whole path in one call: the system creates (or opens) every level of it, one
+    // round trip instead of one for each level.
+    const std::wstring subKey = JoinRegistryKeyNames(keyNames);
+    const LONG result =
+        walk == KeyOpening::CreateMissing
+            ? RegCreateKeyExW(rootKey, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                              nullptr, &opened, nullptr)
+            : RegOpenKeyExW(rootKey, subKey.c_str(), 0, access, &opened);
+    return UniqueRegistryKey(result == ERROR_SUCCESS ? opened : nullptr);
 }
 
 std::wstring RegistryAccess::ReadString(const std::wstring& keyPath,

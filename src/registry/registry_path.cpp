@@ -64,6 +64,15 @@ bool SplitRegistryKeyPath(const std::wstring& path, RegistryRoot& root,
     return true;
 }
 
+std::wstring JoinRegistryKeyNames(const std::vector<std::wstring>& keyNames) {
+    std::wstring subKey;
+    for (const std::wstring& name : keyNames) {
+        if (!subKey.empty()) subKey += L'\\';
+        subKey += name;
+    }
+    return subKey;
+}
+
 namespace {
 
 // The path before and the name behind its last backslash, both trimmed.

@@ -30,6 +30,8 @@ RegistryRoot RegistryRootFromPath(const std::wstring& path);
 // False when the path names no key.
 bool SplitRegistryKeyPath(const std::wstring& path, RegistryRoot& root,
                           std::vector<std::wstring>& keyNames);
+// The key names below the root joined into the sub key path the platform takes ("A\B").
+std::wstring JoinRegistryKeyNames(const std::vector<std::wstring>& keyNames);
 
 // The delete paths: the key path before the last backslash and the name behind it, both
 // trimmed (the whole path is trimmed first). False when the path holds no backslash.
