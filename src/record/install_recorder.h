@@ -8,6 +8,7 @@
 // closed record of a completed install is "Setup.record" in the installation folder.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "record/install_record.h"
@@ -65,8 +66,11 @@ private:
     // What the line of each change would say now.
     std::vector<RecordEntry> FolderLines(const std::wstring& path, RecordKind kind) const;
     RecordEntry FileLine(const std::wstring& path, RecordKind kind) const;
-    std::vector<RecordEntry> ValueLines(const std::wstring& keyPath,
-                                        const std::wstring& valueName) const;
+    // The levels of the key path that are not there (created, shallowest first).
+    std::vector<RecordEntry> MissingKeyLines(const std::wstring& keyPath) const;
+    // Those lines, then the value's.
+    std::vector<RecordEntry> ValueLines(const std::wstring& keyPath, const std::wstring& valueName,
+                                        std::vector<RecordEntry> missingKeys) const;
     // Writes the line ahead of its change, unless the same line already waits.
     void Plan(RecordEntry entry);
     // The change's line on disk: the one written ahead, or a new one; `entry` becomes the
@@ -78,5 +82,11 @@ private:
     RecordJournal journal_;
     InstallRecord record_;
     WrittenAhead ahead_;
+    // The key of the values planned last, with its missing levels.
+    struct PlannedKey {
+        std::wstring path;
+        std::vector<RecordEntry> missingLines;
+    };
+    std::optional<PlannedKey> plannedKey_;
     bool active_ = false;
 };

@@ -17,7 +17,7 @@ namespace {
 constexpr wchar_t kPendingFolderName[] = L"Varore's Setup";
 constexpr wchar_t kPendingExtension[] = L".record";
 
-std::wstring PendingFolder() {
+std::wstring AskPendingFolder() {
     wchar_t folder[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)))
         return {};
@@ -25,9 +25,16 @@ std::wstring PendingFolder() {
     return std::wstring(folder) + L"\\" + kPendingFolderName;
 }
 
+// Asked once: an install needs it four times, and the shell's answer takes a
+// millisecond under Wine.
+const std::wstring& PendingFolder() {
+    static const std::wstring folder = AskPendingFolder();
+    return folder;
+}
+
 // The title as a file name: characters that names may not hold become "_".
 std::wstring PendingPath(const std::wstring& applicationTitle) {
-    const std::wstring folder = PendingFolder();
+    const std::wstring& folder = PendingFolder();
     if (folder.empty()) return {};
     std::wstring name = applicationTitle;
     for (wchar_t& c : name) {
@@ -132,11 +139,12 @@ bool InstallRecorder::Begin(const std::wstring& applicationTitle, const std::wst
     if (!RecordKept()) return true;  // the benchmark's install without a record
     pendingPath_ = PendingPath(applicationTitle);
     if (pendingPath_.empty()) return false;
-    const std::wstring folder = PendingFolder();
+    const std::wstring& folder = PendingFolder();
     // The pending folder is the record's own: left when it holds another application's.
     if (!Exists(folder) && !CreateDirectoryW(folder.c_str(), nullptr)) return false;
     record_ = InstallRecord{};
     ahead_ = WrittenAhead{};
+    plannedKey_.reset();
     record_.application = applicationTitle;
     record_.version = version;
     record_.installFolder = installFolder;
@@ -192,33 +200,44 @@ RecordEntry InstallRecorder::FileLine(const std::wstring& path, RecordKind kind)
     return entry;
 }
 
-std::vector<RecordEntry> InstallRecorder::ValueLines(const std::wstring& keyPath,
-                                                     const std::wstring& valueName) const {
+std::vector<RecordEntry> InstallRecorder::MissingKeyLines(const std::wstring& keyPath) const {
     std::vector<RecordEntry> lines;
     RegistryRoot root = RegistryRoot::None;
     std::vector<std::wstring> names;
-    if (SplitRegistryKeyPath(keyPath, root, names)) {
-        // The root's name as the path spells it, then each level below it.
-        std::wstring level = keyPath.substr(0, keyPath.find(L'\\'));
-        for (const std::wstring& name : names) {
-            level += L"\\" + name;
-            if (KeyExists(level)) continue;
-            RecordEntry key;
-            key.kind = RecordKind::Key;
-            key.change = RecordChange::Created;
-            key.path = level;
-            lines.push_back(key);
-        }
+    // The key there already (every value after the first, an upgrade's all): one question.
+    // Otherwise the levels that are missing, found from the deepest up.
+    if (!SplitRegistryKeyPath(keyPath, root, names) || names.empty() || KeyExists(keyPath))
+        return lines;
+    // The root's name as the path spells it, then each level below it.
+    std::vector<std::wstring> levels;
+    std::wstring level = keyPath.substr(0, keyPath.find(L'\\'));
+    for (const std::wstring& name : names) levels.push_back(level += L"\\" + name);
+    std::size_t missing = levels.size() - 1;  // the key itself is missing
+    while (missing > 0 && !KeyExists(levels[missing - 1])) --missing;
+    for (; missing < levels.size(); ++missing) {
+        RecordEntry key;
+        key.kind = RecordKind::Key;
+        key.change = RecordChange::Created;
+        key.path = levels[missing];
+        lines.push_back(key);
     }
+    return lines;
+}
+
+std::vector<RecordEntry> InstallRecorder::ValueLines(const std::wstring& keyPath,
+                                                     const std::wstring& valueName,
+                                                     std::vector<RecordEntry> missingKeys) const {
     RecordEntry value;
     value.kind = RecordKind::Value;
     value.path = keyPath;
     value.valueName = valueName;
-    value.change = ReadRegistryData(keyPath, valueName, value.oldData) ? RecordChange::Replaced
-                                                                       : RecordChange::Created;
+    // A key that is missing holds no value to read.
+    value.change = missingKeys.empty() && ReadRegistryData(keyPath, valueName, value.oldData)
+                       ? RecordChange::Replaced
+                       : RecordChange::Created;
     if (value.change == RecordChange::Created) value.oldData = RegistryData{};
-    lines.push_back(value);
-    return lines;
+    missingKeys.push_back(value);
+    return missingKeys;
 }
 
 void InstallRecorder::Plan(RecordEntry entry) {
@@ -245,7 +264,13 @@ void InstallRecorder::PlanFile(const std::wstring& path, RecordKind kind) {
 }
 
 void InstallRecorder::PlanValue(const std::wstring& keyPath, const std::wstring& valueName) {
-    for (const RecordEntry& entry : ValueLines(keyPath, valueName)) Plan(entry);
+    // Nothing changes while the lines are planned: the missing levels of a key that the
+    // values before named are known (under Wine each question is a round trip).
+    if (!plannedKey_ || !SameNameOnSystem(plannedKey_->path, keyPath)) {
+        plannedKey_ = PlannedKey{keyPath, MissingKeyLines(keyPath)};
+    }
+    for (const RecordEntry& entry : ValueLines(keyPath, valueName, plannedKey_->missingLines))
+        Plan(entry);
 }
 
 bool InstallRecorder::Before(RecordEntry& entry) {
@@ -276,21 +301,19 @@ bool InstallRecorder::BeforeFile(const std::wstring& path, RecordKind kind) {
     RecordEntry entry = FileLine(path, kind);
     if (!Before(entry)) return false;
     if (entry.change != RecordChange::Replaced || !active_) return true;
+    // Only a read-only file needs its attribute cleared (setting it is one more round
+    // trip for every replaced file).
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES)
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     return MoveAside(path, entry.backupPath);
 }
 
 bool InstallRecorder::KeyExists(const std::wstring& keyPath) const {
     // A key is there when it opens; its default value need not be.
-    RegistryRoot root = RegistryRoot::None;
-    std::vector<std::wstring> names;
-    if (!SplitRegistryKeyPath(keyPath, root, names)) return false;
-    const HKEY rootKey = PredefinedKey(root);
-    if (!rootKey) return false;
+    HKEY rootKey = nullptr;
     std::wstring subKey;
-    for (const std::wstring& name : names) subKey += (subKey.empty() ? L"" : L"\\") + name;
+    if (!SplitRegistrySubKey(keyPath, rootKey, subKey)) return false;
     HKEY key = nullptr;
     if (RegOpenKeyExW(rootKey, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
@@ -299,7 +322,7 @@ bool InstallRecorder::KeyExists(const std::wstring& keyPath) const {
 }
 
 bool InstallRecorder::BeforeValue(const std::wstring& keyPath, const std::wstring& valueName) {
-    for (RecordEntry& entry : ValueLines(keyPath, valueName))
+    for (RecordEntry& entry : ValueLines(keyPath, valueName, MissingKeyLines(keyPath)))
         if (!Before(entry)) return false;
     return true;
 }
