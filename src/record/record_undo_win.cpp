@@ -8,22 +8,10 @@
 
 namespace {
 
-// The root and the sub key path ("A\B") of a key path; false when it names no key below
-// a root.
-bool SplitKey(const std::wstring& keyPath, HKEY& root, std::wstring& subKey) {
-    RegistryRoot rootName = RegistryRoot::None;
-    std::vector<std::wstring> names;
-    if (!SplitRegistryKeyPath(keyPath, rootName, names) || names.empty()) return false;
-    root = PredefinedKey(rootName);
-    subKey.clear();
-    for (const std::wstring& name : names) subKey += (subKey.empty() ? L"" : L"\\") + name;
-    return root != nullptr;
-}
-
 UniqueRegistryKey OpenKey(const std::wstring& keyPath, REGSAM access, bool create) {
     HKEY root = nullptr;
     std::wstring subKey;
-    if (!SplitKey(keyPath, root, subKey)) return nullptr;
+    if (!SplitRegistrySubKey(keyPath, root, subKey)) return nullptr;
     HKEY key = nullptr;
     const LONG status =
         create ? RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
@@ -40,8 +28,17 @@ bool DeleteFileGone(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return IsGone(GetLastError());
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;  // not the file the line named
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // Read-only, hidden or system stand in the way; clearing nothing is one round trip less.
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     return DeleteFileW(path.c_str()) || IsGone(GetLastError());
+}
+
+// A file of at least a mebibyte; false for none.
+bool IsLargeFile(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    return data.nFileSizeHigh != 0 || data.nFileSizeLow >= (1u << 20);
 }
 
 bool RemoveFolderGone(const std::wstring& path) {
@@ -49,11 +46,19 @@ bool RemoveFolderGone(const std::wstring& path) {
 }
 
 bool MoveBack(const RecordEntry& entry) {
-    if (MoveFileExW(entry.backupPath.c_str(), entry.path.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return true;
     // Moved back before (a rollback that was itself interrupted): the backup is gone.
-    return IsGone(GetLastError()) &&
-           GetFileAttributesW(entry.path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (GetFileAttributesW(entry.backupPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return IsGone(GetLastError()) &&
+               GetFileAttributesW(entry.path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    // A large file of the install's goes first, then the backup takes its name: renamed
+    // over it, the backup's data would be written out first (ext4 does that for a file
+    // renamed over another), milliseconds for each large file. A small one costs less
+    // renamed over than deleted. A death between the two leaves the backup, which the
+    // next rollback moves back as here.
+    if (IsLargeFile(entry.path) && !DeleteFileGone(entry.path)) return false;
+    return MoveFileExW(entry.backupPath.c_str(), entry.path.c_str(), MOVEFILE_REPLACE_EXISTING) !=
+           FALSE;
 }
 
 bool DeleteValueGone(const RecordEntry& entry) {
@@ -88,7 +93,7 @@ bool DeleteEmptyKey(const RecordEntry& entry) {
     }
     HKEY root = nullptr;
     std::wstring subKey;
-    if (!SplitKey(entry.path, root, subKey)) return false;
+    if (!SplitRegistrySubKey(entry.path, root, subKey)) return false;
     const LONG status = RegDeleteKeyW(root, subKey.c_str());
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }

@@ -153,6 +153,49 @@ TEST_F(InstallRecordTest, RollbackPutsFilesAndRegistryBackExactly) {
                                                  std::wstring(kKeyPath) + L"\\Uninstall"));
 }
 
+TEST_F(InstallRecordTest, ARolledBackFileGetsItsOldBytesBackWhateverItsSizeAndState) {
+    // A large file of the install's is deleted before its backup takes the name back; a
+    // small one is renamed over. Either way the old bytes come back, also when the rollback
+    // died between the two steps or the install's file is read-only.
+    struct Case {
+        const char* what;
+        std::size_t bytes;
+        bool installsFileThere;
+        bool installsFileReadOnly;
+    };
+    const Case cases[] = {
+        {"small file", 16, true, false},
+        {"large file", 3u << 20, true, false},
+        {"large read-only file", 3u << 20, true, true},
+        {"large file, install's copy already deleted", 3u << 20, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring own = Join(root_, L"program.bin");
+        const std::string oldBytes(c.bytes, 'o');
+        ASSERT_TRUE(test_support::WriteBytes(own, oldBytes));
+        RecordEntry replaced = Line(RecordKind::File, RecordChange::Replaced, own);
+        replaced.backupPath = BackupPathFor(own, 1);
+        ASSERT_TRUE(MoveAside(own, replaced.backupPath));
+        if (c.installsFileThere) {
+            ASSERT_TRUE(test_support::WriteBytes(own, std::string(c.bytes + 1, 'n')));
+            if (c.installsFileReadOnly) {
+                ASSERT_TRUE(SetFileAttributesW(own.c_str(), FILE_ATTRIBUTE_READONLY));
+            }
+        }
+        InstallRecord record;
+        record.entries.push_back(replaced);
+        EXPECT_EQ(CarryOutAll(PlanRollback(record)), 0u);
+        EXPECT_TRUE(ReadText(own) == oldBytes);
+        EXPECT_FALSE(FileExists(replaced.backupPath));
+        // Run again (a rollback that died after it): nothing left to do, nothing lost.
+        EXPECT_EQ(CarryOutAll(PlanRollback(record)), 0u);
+        EXPECT_TRUE(ReadText(own) == oldBytes);
+        SetFileAttributesW(own.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(own.c_str());
+    }
+}
+
 TEST_F(InstallRecordTest, WhatIsNotTheRecordsOwnStays) {
     // A folder the install created, into which someone else put a file; a key it created
     // that got a value of someone else's: both stay, and the steps say so.
