@@ -59,12 +59,20 @@ std::vector<std::wstring> PendingRenameSources() {
     return sources;
 }
 
-// The names in `now` that `before` did not have.
-std::vector<std::wstring> Added(const std::vector<std::wstring>& before,
+// The names in `now` that `before` did not have, counted: a name there twice now and once
+// before was added once. Wine reuses process numbers, so a hand-over's "~<pid> Setup.exe"
+// may be scheduled again under a name an earlier uninstall of the session scheduled.
+std::vector<std::wstring> Added(std::vector<std::wstring> before,
                                 const std::vector<std::wstring>& now) {
     std::vector<std::wstring> added;
-    for (const std::wstring& name : now)
-        if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
+    for (const std::wstring& name : now) {
+        const auto seen = std::find(before.begin(), before.end(), name);
+        if (seen == before.end()) {
+            added.push_back(name);
+        } else {
+            before.erase(seen);
+        }
+    }
     return added;
 }
 
