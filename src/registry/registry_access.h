@@ -35,7 +35,7 @@ public:
 private:
     enum class KeyOpening { CreateMissing, OpenOnly };
     // The one opener behind both: the whole key path at once.
-    UniqueRegistryKey OpenWholeKeyPath(const std::wstring& keyPath, KeyOpening walk) const;
+    UniqueRegistryKey OpenWholeKeyPath(const std::wstring& keyPath, KeyOpening opening) const;
 
 public:
 

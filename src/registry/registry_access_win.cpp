@@ -56,12 +56,13 @@ UniqueRegistryKey RegistryAccess::OpenExistingKeyPath(const std::wstring& keyPat
     return OpenWholeKeyPath(keyPath, KeyOpening::OpenOnly);
 }
 
-UniqueRegistryKey RegistryAccess::OpenWholeKeyPath(const std::wstring& keyPath, KeyOpening walk) const {
+UniqueRegistryKey RegistryAccess::OpenWholeKeyPath(const std::wstring& keyPath,
+                                                   KeyOpening opening) const {
     RegistryRoot root = RegistryRoot::None;
     std::vector<std::wstring> keyNames;
     if (!SplitRegistryKeyPath(keyPath, root, keyNames)) return nullptr;
     const HKEY rootKey = PredefinedKey(root);
-    const REGSAM access = walk == KeyOpening::CreateMissing ? kKeyAccess : KEY_QUERY_VALUE;
+    const REGSAM access = opening == KeyOpening::CreateMissing ? kKeyAccess : KEY_QUERY_VALUE;
 
     HKEY opened = nullptr;
     if (keyNames.empty()) {
@@ -73,7 +74,7 @@ UniqueRegistryKey RegistryAccess::OpenWholeKeyPath(const std::wstring& keyPath, 
     // round trip instead of one for each level.
     const std::wstring subKey = JoinRegistryKeyNames(keyNames);
     const LONG result =
-        walk == KeyOpening::CreateMissing
+        opening == KeyOpening::CreateMissing
             ? RegCreateKeyExW(rootKey, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
                               nullptr, &opened, nullptr)
             : RegOpenKeyExW(rootKey, subKey.c_str(), 0, access, &opened);
