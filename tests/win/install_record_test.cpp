@@ -42,6 +42,16 @@ RecordEntry Line(RecordKind kind, RecordChange change, const std::wstring& path,
     return entry;
 }
 
+// Where the recorder keeps the pending record of an install of that title.
+std::wstring PendingRecordPath(const std::wstring& title) {
+    wchar_t localData[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT,
+                                localData))) {
+        return {};
+    }
+    return Join(Join(localData, L"Varore's Setup"), title + L".record");
+}
+
 void SetValue(const std::wstring& subKey, const std::wstring& name, DWORD type,
               const std::vector<uint8_t>& bytes) {
     HKEY key = nullptr;
@@ -245,11 +255,8 @@ TEST_F(InstallRecordTest, LinesOfChangesNeverMadeLeaveEverythingAsItWas) {
 
 TEST_F(InstallRecordTest, TheRecorderWritesLinesAheadAndUndoesOnlyTheChangesItMade) {
     const wchar_t title[] = L"Varore's Setup record test";
-    wchar_t localData[MAX_PATH] = {};
-    ASSERT_TRUE(SUCCEEDED(
-        SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, localData)));
-    const std::wstring pending =
-        Join(Join(localData, L"Varore's Setup"), std::wstring(title) + L".record");
+    const std::wstring pending = PendingRecordPath(title);
+    ASSERT_FALSE(pending.empty());
     DeleteFileW(pending.c_str());
     const std::wstring folder = Join(root_, L"App");
     const std::wstring own = Join(root_, L"user.txt");
@@ -296,6 +303,57 @@ TEST_F(InstallRecordTest, TheRecorderWritesLinesAheadAndUndoesOnlyTheChangesItMa
     EXPECT_EQ(ReadText(appeared), "someone else's");
     EXPECT_FALSE(FileExists(BackupPathFor(own, 3)));
     EXPECT_FALSE(FileExists(BackupPathFor(appeared, 7)));
+    EXPECT_FALSE(test_support::RegistryKeyExists(HKEY_CURRENT_USER, kKeyPath));
+}
+
+TEST_F(InstallRecordTest, TheRecorderListsEachMissingKeyLevelOnceShallowestFirst) {
+    // Values under a key three levels below one that is there, then one under a sibling:
+    // each missing level gets one line before the first value that needs it, and the
+    // rollback takes them all away again.
+    const wchar_t title[] = L"Varore's Setup record test";
+    const std::wstring keyB = kKey + L"\\A\\B";
+    const std::wstring keyC = kKey + L"\\A\\C";
+    InstallRecorder recorder;
+    ASSERT_TRUE(recorder.Begin(title, L"1.0", Join(root_, L"App"), L""));
+    recorder.PlanValue(keyB, L"One");
+    recorder.PlanValue(keyB, L"Two");
+    recorder.PlanValue(keyC, L"Three");
+
+    struct Expected {
+        RecordKind kind;
+        std::wstring path;
+        std::wstring valueName;
+    };
+    const std::vector<Expected> expected = {
+        {RecordKind::Key, kKey, L""},           {RecordKind::Key, kKey + L"\\A", L""},
+        {RecordKind::Key, keyB, L""},           {RecordKind::Value, keyB, L"One"},
+        {RecordKind::Value, keyB, L"Two"},      {RecordKind::Key, keyC, L""},
+        {RecordKind::Value, keyC, L"Three"},
+    };
+    const std::wstring pending = PendingRecordPath(title);
+    InstallRecord read;
+    ASSERT_TRUE(ReadRecordFile(pending, read));
+    ASSERT_EQ(read.entries.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read.entries[i].kind, expected[i].kind);
+        EXPECT_EQ(read.entries[i].change, RecordChange::Created);
+        EXPECT_EQ(read.entries[i].path, expected[i].path);
+        EXPECT_EQ(read.entries[i].valueName, expected[i].valueName);
+    }
+
+    // The changes as the install makes them: each value after its line.
+    const std::wstring subKey = std::wstring(kKeyPath) + L"\\A\\";
+    ASSERT_TRUE(recorder.BeforeValue(keyB, L"One"));
+    SetValue(subKey + L"B", L"One", REG_DWORD, {1, 0, 0, 0});
+    ASSERT_TRUE(recorder.BeforeValue(keyB, L"Two"));
+    SetValue(subKey + L"B", L"Two", REG_DWORD, {2, 0, 0, 0});
+    ASSERT_TRUE(recorder.BeforeValue(keyC, L"Three"));
+    SetValue(subKey + L"C", L"Three", REG_DWORD, {3, 0, 0, 0});
+    ASSERT_TRUE(ReadRecordFile(pending, read));
+    EXPECT_EQ(read.entries.size(), expected.size());  // every change found its line ahead
+
+    recorder.Rollback();
     EXPECT_FALSE(test_support::RegistryKeyExists(HKEY_CURRENT_USER, kKeyPath));
 }
 
