@@ -3,10 +3,12 @@
 
 #include <commctrl.h>
 
+#include "app/background_call.h"
 #include "app/setup_app.h"
 #include "app/silent_run.h"
 #include "app/start_up.h"
 #include "bundle/bundle_run.h"
+#include "description/blinding_seed.h"
 #include "procedure/exit_codes.h"
 
 namespace {
@@ -43,6 +45,10 @@ void InitDialogControls() {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     try {
         RestrictDllSearch();
+        // Both front ends load libraries on a thread of their own while Setup.eif is
+        // decrypted; the decryption's one call into the loader is made now, so that it
+        // never waits for such a load.
+        PrepareBlindingSeed();
 
         // The command line and the program folder, read once for either front end.
         StartUp start = ReadStartUp();
@@ -55,8 +61,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         // split arguments. Otherwise the dialog reads the command line as it always did.
         if (start.silent) return RunSilent(start);
 
-        InitDialogControls();
-        SetupApp app(start);
+        // comctl32 (with the theme library and, under Wine, the display driver) loads on
+        // a thread of its own while the setup is read and decrypted.
+        BackgroundCall controlsLoad(InitDialogControls);
+        SetupApp app(start, controlsLoad);
         app.InitInstance();
         return app.GetExitCode();
     } catch (...) {

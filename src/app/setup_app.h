@@ -2,13 +2,17 @@
 // Windows only.
 #pragma once
 
+#include "app/background_call.h"
 #include "app/start_up.h"
 #include "procedure/end_code.h"
 #include "ui/framework/win_app.h"
 
 class SetupApp : public WinApp {
 public:
-    explicit SetupApp(const StartUp& start) : start_(start) {}
+    // `controlsLoad` loads the dialog's controls meanwhile; no window is made before it
+    // has ended.
+    SetupApp(const StartUp& start, BackgroundCall& controlsLoad)
+        : start_(start), controlsLoad_(controlsLoad) {}
 
     // Loads the setup, then runs dialogs until an end code other than
     // EndCode::NewLanguage. Always false: the program ends when it returns.
@@ -24,6 +28,7 @@ private:
     bool LoadLanguage(const std::wstring& language);
 
     const StartUp& start_;
+    BackgroundCall& controlsLoad_;
     LoadedSetup setup_;
     int loadFailures_ = 0;  // language files that failed in this process; never reset
     int exitCode_ = 0;

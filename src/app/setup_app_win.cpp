@@ -19,7 +19,9 @@ bool SetupApp::LoadLanguage(const std::wstring& language) {
 bool SetupApp::InitInstance() {
     RegistryAccess registry;
     // A package whose list is missing, broken or signed by another key is not read at all.
-    if (!LoadSetup(start_, setup_)) {
+    const bool loaded = LoadSetup(start_, setup_);
+    controlsLoad_.Wait();
+    if (!loaded) {
         AppMessageBox(kDescriptionFailedMessage, MB_OK | MB_ICONEXCLAMATION);
         exitCode_ = kExitDescriptionUnreadable;
         return false;

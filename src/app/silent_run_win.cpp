@@ -1,7 +1,10 @@
 #include "app/silent_run.h"
 
+#include <windows.h>
+
 #include <utility>
 
+#include "app/background_call.h"
 #include "app/silent_front_end.h"
 #include "common/log_file.h"
 #include "common/text.h"
@@ -77,7 +80,15 @@ ProcedureOutcome Uninstall(const SilentOptions& options, const std::wstring& log
                         ui);
 }
 
+// The running check's broadcast goes to the windows of the desktop. Under Wine the first
+// question for the desktop loads the display driver (15 to 40 ms), which is done here on
+// a thread of its own while the description decrypts.
+void FindDesktop() {
+    GetDesktopWindow();
+}
+
 int Run(const StartUp& start, const LogFile& log, const SilentOptions& options) {
+    BackgroundCall desktop(FindDesktop);
     LoadedSetup setup;
     if (!LoadSetup(start, setup)) {
         log.Message(kNoLanguageLine, kDescriptionFailedMessage);
@@ -88,11 +99,11 @@ int Run(const StartUp& start, const LogFile& log, const SilentOptions& options) 
     // Read without creating the key: a run that changes nothing leaves no key behind.
     const std::wstring remembered = registry.ReadExistingString(kRememberedLanguageKey, valueName);
     if (!LoadLanguage(remembered, setup, log)) return kExitLanguageFileFailed;
+    desktop.Wait();
 
     // The shell's shortcut objects need COM on this thread; nothing else of an unattended
-    // run does. Beginning it is not free (under Wine it loads the display driver and sets
-    // up the apartment), so a run that makes no shortcut, an uninstall for one, goes
-    // without.
+    // run does. Beginning it is not free (it sets up the apartment), so a run that makes
+    // no shortcut, an uninstall for one, goes without.
     const bool needsCom =
         options.mode == SilentMode::Install && InstallMakesShortcuts(setup.description);
     const ComInitialization com = needsCom ? ComInitialization::Begin() : ComInitialization();

@@ -7,5 +7,10 @@
 
 #include <cstddef>
 
+// Looks the system's generator up now. A thread that decrypts while another loads a
+// library calls this before that load begins: the lookup takes the loader's lock, which
+// a loading thread holds to its end, and every fill after it asks the loader nothing.
+void PrepareBlindingSeed();
+
 // Fills `seed` with `length` random bytes; false when the system gives none.
 bool FillBlindingSeed(unsigned char* seed, std::size_t length);

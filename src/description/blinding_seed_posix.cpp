@@ -2,6 +2,8 @@
 
 #include <cryptopp/osrng.h>
 
+void PrepareBlindingSeed() {}
+
 bool FillBlindingSeed(unsigned char* seed, std::size_t length) {
     try {
         CryptoPP::OS_GenerateRandomBlock(false, seed, length);
