@@ -8,6 +8,8 @@
 # own extra: NSIS its uninstaller, Setup.exe its install record) and removes them again:
 #   the floor     bench/copy_floor.exe: CopyFileW of the folder tree, then DeleteFileW
 #   Setup.exe     -silent; the installed Setup.exe -uninstall -silent
+#   the bundle    eifpack bundle of the package folder, stored and xz: -silent, then the
+#                 installed Setup.exe as above
 #   NSIS          makensis (Debian's nsis), stored and solid LZMA: /S /D=...; the
 #                 uninstaller with /S _?=<folder>, which runs in place and so waits
 #   MSI           wixl (Debian's wixl), one component per file as wixl-heat makes them:
@@ -114,6 +116,16 @@ EOF
   nice -n 19 makensis -V1 "$work/$kind/$name.nsi" >/dev/null
 }
 
+# make_bundle KIND FORM: the one-file Setup.exe of the package folder, "stored" or "xz".
+make_bundle() {
+  local kind=$1 form=$2 out="$work/$1/bundle-$2.exe"
+  [ -e "$out" ] && [ -z "$(find "$work/$kind/package" -newer "$out" -print -quit)" ] && return
+  local store=()
+  [ "$form" = stored ] && store=(--store)
+  nice -n 19 "$build/native/tools/packer/eifpack" bundle "$work/$kind/package" -o "$out" \
+    "${store[@]}" --private-key "$root/keys/private-key.hex" >/dev/null
+}
+
 # make_msi KIND: a Windows Installer package of the package folder.
 make_msi() {
   local kind=$1 out="$work/$1/payload.msi"
@@ -148,10 +160,12 @@ for kind in ${kinds[*]}; do
   make_nsis "$kind" nsis-stored "SetCompress off"
   make_nsis "$kind" nsis-lzma "SetCompressor /SOLID lzma"
   make_msi "$kind"
+  make_bundle "$kind" stored
+  make_bundle "$kind" xz
   pkg="$work/$kind/package"
   files=$(find "$pkg" -type f | wc -l)
   bytes=$(du -sb "$pkg" | cut -f1)
-  echo "payload: $files files, $((bytes / 1024 / 1024)) MiB (installers: stored NSIS $(($(stat -c %s "$work/$kind/nsis-stored.exe") / 1024 / 1024)) MiB, LZMA NSIS $(($(stat -c %s "$work/$kind/nsis-lzma.exe") / 1024 / 1024)) MiB, MSI $(($(stat -c %s "$work/$kind/payload.msi") / 1024 / 1024)) MiB)"
+  echo "payload: $files files, $((bytes / 1024 / 1024)) MiB (installers: stored NSIS $(($(stat -c %s "$work/$kind/nsis-stored.exe") / 1024 / 1024)) MiB, LZMA NSIS $(($(stat -c %s "$work/$kind/nsis-lzma.exe") / 1024 / 1024)) MiB, MSI $(($(stat -c %s "$work/$kind/payload.msi") / 1024 / 1024)) MiB, xz bundle $(($(stat -c %s "$work/$kind/bundle-xz.exe") / 1024 / 1024)) MiB)"
   floor=$(zpath "$build/windows/bench/copy_floor.exe")
   {
     printf '%s\t%s\t%s\t%s\t%s\t%s\n' \
@@ -173,7 +187,10 @@ for kind in ${kinds[*]}; do
       printf '%s\t%s\t%s\t%s\t%s\t%s\n' "Setup.exe compared" 'C:\bench\setup' "$((files + 1))" 0 \
         "\"$(zpath "$work/$kind/compared/Setup.exe")\" -silent" '"C:\bench\setup\Setup.exe" -uninstall -silent'
     fi
-    # Further contenders (the one-file Setup.exe, for one) add their lines here.
+    for form in stored xz; do
+      printf '%s\t%s\t%s\t%s\t%s\t%s\n' "Setup.exe bundle, $form" 'C:\bench\setup' "$((files + 1))" 0 \
+        "\"$(zpath "$work/$kind/bundle-$form.exe")\" -silent" '"C:\bench\setup\Setup.exe" -uninstall -silent'
+    done
   } >"$work/$kind/plan.txt"
   nice -n 19 "$root/tools/wine-run.sh" "$build/windows/bench/peer_bench.exe" \
     "$(zpath "$work/$kind/plan.txt")" "$runs" "Setup.exe -silent" | tr -d '\r'
