@@ -3,11 +3,11 @@
 
 #include <commctrl.h>
 
-#include "app/background_call.h"
 #include "app/setup_app.h"
 #include "app/silent_run.h"
 #include "app/start_up.h"
 #include "bundle/bundle_run.h"
+#include "common/background_call.h"
 #include "description/blinding_seed.h"
 #include "procedure/exit_codes.h"
 

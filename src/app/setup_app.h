@@ -2,8 +2,8 @@
 // Windows only.
 #pragma once
 
-#include "app/background_call.h"
 #include "app/start_up.h"
+#include "common/background_call.h"
 #include "procedure/end_code.h"
 #include "ui/framework/win_app.h"
 

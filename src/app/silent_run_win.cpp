@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "app/background_call.h"
 #include "app/silent_front_end.h"
+#include "common/background_call.h"
 #include "common/log_file.h"
 #include "common/text.h"
 #include "common/win_handles.h"

@@ -1,5 +1,9 @@
 #include "files/file_operations.h"
 
+#include <atomic>
+#include <optional>
+
+#include "common/background_call.h"
 #include "common/path_text.h"
 #include "common/win_handles.h"
 
@@ -141,13 +145,24 @@ bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent
     const std::wstring destination = JoinPath(parent, sourceFolder);
     if (!FitsPlatformPath(JoinPath(sourceFolder, L"*.*"))) return false;
     if (!CreateFolderPath(destination)) return false;
-    bool allCopied = true;
     // A source folder that is not there leaves the destination empty, which is no failure.
-    ForEachFileIn(sourceFolder, [&](const std::wstring& name) {
-        if (!CopyFileToFolder(JoinPath(sourceFolder, name), destination, progress)) {
-            allCopied = false;
+    const std::vector<std::wstring> names = ListFilesIn(sourceFolder);
+    // Two copies at a time: a small file's copy is mostly waiting (for the file system's
+    // metadata, under Wine for its server), and a second copy meanwhile halves the time
+    // of a folder of many small files. Only this thread reports progress.
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> allCopied{true};
+    const auto copyTheRest = [&](const CopyProgress& report) {
+        for (std::size_t i = next++; i < names.size(); i = next++) {
+            if (!CopyFileToFolder(JoinPath(sourceFolder, names[i]), destination, report)) {
+                allCopied = false;
+            }
         }
-    });
+    };
+    std::optional<BackgroundCall> secondCopier;
+    if (names.size() > 1) secondCopier.emplace([&] { copyTheRest(CopyProgress()); });
+    copyTheRest(progress);
+    if (secondCopier && !secondCopier->Wait()) return false;
     return allCopied;
 }
 

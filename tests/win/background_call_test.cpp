@@ -1,8 +1,9 @@
-#include "app/background_call.h"
+#include "common/background_call.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 
 namespace {
 
@@ -35,12 +36,11 @@ TEST(BackgroundCall, RunsWhileTheCallerGoesOnAndWaitReturnsWhenItHasEnded) {
     BackgroundCall call(WaitForRelease);
     EXPECT_FALSE(ended);
     SetEvent(release.get());
-    call.Wait();
+    EXPECT_TRUE(call.Wait());
     EXPECT_TRUE(released);
     EXPECT_TRUE(ended);
     EXPECT_NE(callThread, GetCurrentThreadId());
-    call.Wait();  // once ended, at once
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(call.Wait());  // once ended, at once
 }
 
 TEST(BackgroundCall, EndsWithTheCallWhenNotWaitedFor) {
@@ -51,4 +51,9 @@ TEST(BackgroundCall, EndsWithTheCallWhenNotWaitedFor) {
     }
     EXPECT_TRUE(released);
     EXPECT_TRUE(ended);
+}
+
+TEST(BackgroundCall, AnExceptionEndsTheCallAndWaitTellsIt) {
+    BackgroundCall call([] { throw std::bad_alloc(); });
+    EXPECT_FALSE(call.Wait());
 }

@@ -169,6 +169,35 @@ TEST_F(FileOperationsTest, CopyFolderTreeGoesOnAfterAFailedCopyAndReportsIt) {
     EXPECT_TRUE(FolderExists(At(L"install\\app\\blocked.txt")));
 }
 
+// Many files go two at a time: each arrives whole, and a failure among them is reported
+// while the rest are copied.
+TEST_F(FileOperationsTest, CopyFolderTreeOfManyFilesCopiesEachOneWhole) {
+    MakeFolder(L"many");
+    const int count = 60;
+    for (int i = 0; i < count; ++i) {
+        WriteText(At(L"many\\file" + std::to_wstring(i) + L".txt"),
+                  std::string(static_cast<size_t>(100 + i * 4001), static_cast<char>('a' + i % 26)));
+    }
+    ASSERT_TRUE(CreateFolderPath(At(L"install\\many\\file17.txt")));  // a folder in the way
+    const CurrentFolder inRoot(root_);
+    ASSERT_TRUE(inRoot.ok());
+
+    EXPECT_FALSE(CopyFolderTree(L"many", At(L"install")));
+    for (int i = 0; i < count; ++i) {
+        if (i == 17) continue;
+        EXPECT_EQ(ReadText(At(L"install\\many\\file" + std::to_wstring(i) + L".txt")),
+                  std::string(static_cast<size_t>(100 + i * 4001), static_cast<char>('a' + i % 26)))
+            << i;
+    }
+    EXPECT_TRUE(FolderExists(At(L"install\\many\\file17.txt")));
+
+    // The same folder again, nothing in the way: every file is overwritten, and it passes.
+    ASSERT_TRUE(RemoveDirectoryW(At(L"install\\many\\file17.txt").c_str()));
+    EXPECT_TRUE(CopyFolderTree(L"many", At(L"install")));
+    EXPECT_EQ(ReadText(At(L"install\\many\\file17.txt")),
+              std::string(100 + 17 * 4001, static_cast<char>('a' + 17)));
+}
+
 TEST_F(FileOperationsTest, DeleteFileInFolderCases) {
     MakeFolder(L"f");
     WriteText(At(L"f\\plain.txt"), "x");
