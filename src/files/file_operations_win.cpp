@@ -1,10 +1,9 @@
 #include "files/file_operations.h"
 
 #include <atomic>
-#include <optional>
 
-#include "common/background_call.h"
 #include "common/path_text.h"
+#include "common/two_at_a_time.h"
 #include "common/win_handles.h"
 
 namespace {
@@ -147,23 +146,16 @@ bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& parent
     if (!CreateFolderPath(destination)) return false;
     // A source folder that is not there leaves the destination empty, which is no failure.
     const std::vector<std::wstring> names = ListFilesIn(sourceFolder);
-    // Two copies at a time: a small file's copy is mostly waiting (for the file system's
-    // metadata, under Wine for its server), and a second copy meanwhile halves the time
-    // of a folder of many small files. Only this thread reports progress.
-    std::atomic<std::size_t> next{0};
+    // Only the caller's thread reports progress: the report may move a window's bar.
+    static const CopyProgress kNoProgress;
     std::atomic<bool> allCopied{true};
-    const auto copyTheRest = [&](const CopyProgress& report) {
-        for (std::size_t i = next++; i < names.size(); i = next++) {
-            if (!CopyFileToFolder(JoinPath(sourceFolder, names[i]), destination, report)) {
-                allCopied = false;
-            }
+    const bool ended = ForEachTwoAtATime(names.size(), [&](std::size_t i, bool onCallersThread) {
+        if (!CopyFileToFolder(JoinPath(sourceFolder, names[i]), destination,
+                              onCallersThread ? progress : kNoProgress)) {
+            allCopied = false;
         }
-    };
-    std::optional<BackgroundCall> secondCopier;
-    if (names.size() > 1) secondCopier.emplace([&] { copyTheRest(CopyProgress()); });
-    copyTheRest(progress);
-    if (secondCopier && !secondCopier->Wait()) return false;
-    return allCopied;
+    });
+    return ended && allCopied;
 }
 
 bool DeleteFileInFolder(const std::wstring& folder, const std::wstring& name) {
@@ -189,7 +181,9 @@ bool DeleteFolderTree(const std::wstring& folder, const PauseFunction& pause) {
     // An empty folder would list the root of the current drive.
     if (folder.empty() || !FitsPlatformPath(JoinPath(folder, L"*.*"))) return false;
     // Files that cannot be deleted keep the folder, which the removal then reports.
-    ForEachFileIn(folder, [&](const std::wstring& name) { DeleteFileInFolder(folder, name); });
+    const std::vector<std::wstring> names = ListFilesIn(folder);
+    ForEachTwoAtATime(names.size(),
+                      [&](std::size_t i, bool) { DeleteFileInFolder(folder, names[i]); });
     return RemoveFolderWithRetries(folder, pause);
 }
 

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <atomic>
+
+#include "common/two_at_a_time.h"
 #include "common/win_handles.h"
 #include "registry/registry_access.h"
 #include "registry/registry_path.h"
@@ -119,9 +122,20 @@ bool CarryOut(const UndoStep& step) {
 }
 
 std::size_t CarryOutAll(const std::vector<UndoStep>& steps) {
-    std::size_t failed = 0;
-    for (const UndoStep& step : steps)
-        if (!CarryOut(step)) ++failed;
+    std::atomic<std::size_t> failed{0};
+    for (std::size_t first = 0; first < steps.size();) {
+        // Files removed one after another do not depend on each other: two at a time. Every
+        // other step waits for those before it (a folder for its files, say).
+        std::size_t end = first + 1;
+        if (steps[first].action == UndoAction::RemoveFile) {
+            while (end < steps.size() && steps[end].action == UndoAction::RemoveFile) ++end;
+        }
+        const bool ended = ForEachTwoAtATime(end - first, [&](std::size_t i, bool) {
+            if (!CarryOut(steps[first + i])) ++failed;
+        });
+        if (!ended) ++failed;
+        first = end;
+    }
     return failed;
 }
 
