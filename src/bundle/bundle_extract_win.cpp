@@ -5,12 +5,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bundle/bundle_archive.h"
 #include "bundle/bundle_format.h"
 #include "bundle/bundle_run.h"
+#include "bundle/second_writer.h"
 #include "common/program_path.h"
 #include "common/text.h"
+#include "common/two_at_a_time.h"
 
 namespace {
 
@@ -52,7 +55,10 @@ std::wstring ToWindowsName(const std::string& name) {
 }
 
 // Writes the archive's entries below `root` (with its trailing backslash). Every entry
-// is new: an existing name (twice in the archive, or in another letter case) fails.
+// is new: an existing name (twice in the archive, or in another letter case) fails. A
+// small file is kept whole in memory and written by the second writer when that is free:
+// a small file's writing is mostly waiting for the file system, so two at a time halve
+// the extraction of many of them. A large one is written as it is read.
 class FolderSink : public ArchiveSink {
 public:
     explicit FolderSink(std::wstring root) : root_(std::move(root)) {}
@@ -60,12 +66,23 @@ public:
     bool Folder(const std::string& name) override {
         return CreateDirectoryW((root_ + ToWindowsName(name)).c_str(), nullptr) != FALSE;
     }
-    bool BeginFile(const std::string& name, uint64_t) override {
-        file_ = MakeFileHandle(CreateFileW((root_ + ToWindowsName(name)).c_str(), GENERIC_WRITE, 0,
-                                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    bool BeginFile(const std::string& name, uint64_t size) override {
+        path_ = root_ + ToWindowsName(name);
+        inMemory_ = size <= kInMemoryLimit;
+        if (inMemory_) {
+            bytes_.clear();
+            bytes_.reserve(static_cast<size_t>(size));
+            return true;
+        }
+        file_ = MakeFileHandle(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
         return file_ != nullptr;
     }
     bool FileData(const unsigned char* data, size_t size) override {
+        if (inMemory_) {
+            bytes_.insert(bytes_.end(), data, data + size);
+            return true;
+        }
         while (size > 0) {
             DWORD written = 0;
             if (!WriteFile(file_.get(), data, static_cast<DWORD>(size), &written, nullptr) ||
@@ -77,11 +94,23 @@ public:
         }
         return true;
     }
-    bool EndFile() override { return CloseHandle(file_.release()) != FALSE; }
+    bool EndFile() override {
+        if (!inMemory_) return CloseHandle(file_.release()) != FALSE;
+        return writer_.TryHandOver(path_, bytes_) ||
+               WriteNewFile(path_, bytes_.data(), bytes_.size());
+    }
+    // Waits for the second writer; true when it wrote every file it took.
+    bool Finish() { return writer_.Finish(); }
 
 private:
+    static constexpr uint64_t kInMemoryLimit = 1u << 20;
+
     std::wstring root_;
+    std::wstring path_;
+    bool inMemory_ = false;
+    std::vector<unsigned char> bytes_;
     UniqueHandle file_;
+    SecondWriter writer_;
 };
 
 std::wstring TempRoot() {
@@ -133,8 +162,10 @@ bool IsBundleFolderName(const std::wstring& name) {
     return true;
 }
 
-// Removes a folder and everything in it; a link inside is removed, not followed.
+// Removes a folder and everything in it; a link inside is removed, not followed. The
+// files of a level go two at a time.
 void DeleteTree(const std::wstring& folder) {
+    std::vector<std::wstring> files;
     WIN32_FIND_DATAW found;
     UniqueFind find = MakeFindHandle(FindFirstFileW((folder + L"\\*").c_str(), &found));
     while (find) {
@@ -150,12 +181,14 @@ void DeleteTree(const std::wstring& folder) {
             } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
                 RemoveDirectoryW(path.c_str());  // a link: what it leads to stays
             } else {
-                DeleteFileW(path.c_str());  // what cannot go stays for the next start
+                files.push_back(path);
             }
         }
         if (!FindNextFileW(find.get(), &found)) break;
     }
     find.reset();
+    // What cannot go stays for the next start.
+    ForEachTwoAtATime(files.size(), [&](size_t i, bool) { DeleteFileW(files[i].c_str()); });
     RemoveDirectoryW(folder.c_str());
 }
 
@@ -272,7 +305,10 @@ BundleStart BundleFolder::Open() {
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 
     FolderSink sink(path_);
-    if (ReadBundleArchive(source, layout, sink) != ArchiveReadResult::Read) {
+    const ArchiveReadResult read = ReadBundleArchive(source, layout, sink);
+    // The second writer ends before anything of the folder may be removed.
+    const bool written = sink.Finish();
+    if (read != ArchiveReadResult::Read || !written) {
         Remove();
         return BundleStart::Damaged;
     }

@@ -2,10 +2,11 @@
 
 #include <utility>
 
-BackgroundCall::BackgroundCall(std::function<void()> function)
+BackgroundCall::BackgroundCall(std::function<void()> function, WithoutThread withoutThread)
     : function_(std::move(function)),
-      thread_(CreateThread(nullptr, 0, &BackgroundCall::Run, this, 0, nullptr)) {
-    if (!thread_) Call();
+      thread_(CreateThread(nullptr, 0, &BackgroundCall::Run, this, 0, nullptr)),
+      hasThread_(thread_ != nullptr) {
+    if (!hasThread_ && withoutThread == WithoutThread::RunHere) Call();
 }
 
 bool BackgroundCall::Wait() {
@@ -24,7 +25,6 @@ DWORD WINAPI BackgroundCall::Run(void* call) {
 void BackgroundCall::Call() {
     try {
         function_();
-        returned_ = true;
     } catch (...) {
         returned_ = false;  // memory ran out, say: the caller learns it from Wait
     }
