@@ -9,7 +9,8 @@ bool ForEachTwoAtATime(std::size_t count,
                        const std::function<void(std::size_t index, bool onCallersThread)>& work) {
     std::atomic<std::size_t> next{0};
     const auto workTheRest = [&](bool onCallersThread) {
-        for (std::size_t index = next++; index < count; index = next++) work(index, onCallersThread);
+        for (std::size_t index = next++; index < count; index = next++)
+            work(index, onCallersThread);
     };
     std::optional<BackgroundCall> other;
     if (count > 1) other.emplace([&] { workTheRest(false); });

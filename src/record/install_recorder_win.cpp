@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include "common/two_at_a_time.h"
 #include "common/win_handles.h"
 #include "record/fault_seam.h"
 #include "record/previous_installation.h"
@@ -93,7 +94,9 @@ void FinishCompleted(const InstallRecord& record, const std::wstring& pendingPat
     if (movedFrom) {
         previous.entries.insert(previous.entries.end(), moved.entries.begin(), moved.entries.end());
     }
-    for (const std::wstring& backup : BackupsToDrop(record)) DeleteFileW(backup.c_str());
+    const std::vector<std::wstring> backups = BackupsToDrop(record);
+    ForEachTwoAtATime(backups.size(),
+                      [&](std::size_t i, bool) { DeleteFileW(backups[i].c_str()); });
     InstallRecord closed =
         CloseRecord(record, upgrade || movedFrom ? &previous : nullptr, SameNameOnSystem);
     // The record itself belongs to the installation: the uninstall removes it last.

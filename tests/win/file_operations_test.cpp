@@ -174,28 +174,27 @@ TEST_F(FileOperationsTest, CopyFolderTreeGoesOnAfterAFailedCopyAndReportsIt) {
 TEST_F(FileOperationsTest, CopyFolderTreeOfManyFilesCopiesEachOneWhole) {
     MakeFolder(L"many");
     const int count = 60;
-    for (int i = 0; i < count; ++i) {
-        WriteText(At(L"many\\file" + std::to_wstring(i) + L".txt"),
-                  std::string(static_cast<size_t>(100 + i * 4001), static_cast<char>('a' + i % 26)));
-    }
+    const auto name = [](int i) { return L"many\\file" + std::to_wstring(i) + L".txt"; };
+    const auto content = [](int i) {
+        return std::string(static_cast<size_t>(100 + i * 4001), static_cast<char>('a' + i % 26));
+    };
+    for (int i = 0; i < count; ++i) WriteText(At(name(i)), content(i));
     ASSERT_TRUE(CreateFolderPath(At(L"install\\many\\file17.txt")));  // a folder in the way
     const CurrentFolder inRoot(root_);
     ASSERT_TRUE(inRoot.ok());
 
     EXPECT_FALSE(CopyFolderTree(L"many", At(L"install")));
     for (int i = 0; i < count; ++i) {
-        if (i == 17) continue;
-        EXPECT_EQ(ReadText(At(L"install\\many\\file" + std::to_wstring(i) + L".txt")),
-                  std::string(static_cast<size_t>(100 + i * 4001), static_cast<char>('a' + i % 26)))
-            << i;
+        if (i != 17) {
+            EXPECT_EQ(ReadText(At(L"install\\" + name(i))), content(i)) << i;
+        }
     }
     EXPECT_TRUE(FolderExists(At(L"install\\many\\file17.txt")));
 
     // The same folder again, nothing in the way: every file is overwritten, and it passes.
     ASSERT_TRUE(RemoveDirectoryW(At(L"install\\many\\file17.txt").c_str()));
     EXPECT_TRUE(CopyFolderTree(L"many", At(L"install")));
-    EXPECT_EQ(ReadText(At(L"install\\many\\file17.txt")),
-              std::string(100 + 17 * 4001, static_cast<char>('a' + 17)));
+    EXPECT_EQ(ReadText(At(L"install\\" + name(17))), content(17));
 }
 
 TEST_F(FileOperationsTest, DeleteFileInFolderCases) {

@@ -20,7 +20,9 @@ protected:
     void TearDown() override { RemoveFolderTree(root_); }
 
     std::wstring At(int i) const { return Join(root_, L"file" + std::to_wstring(i)); }
-    static std::string Content(int i) { return std::string(static_cast<size_t>(i * 997), 'a' + i % 26); }
+    static std::string Content(int i) {
+        return std::string(static_cast<size_t>(i * 997), 'a' + i % 26);
+    }
 
     std::wstring root_;
 };
