@@ -3,6 +3,10 @@
 // paced so that the phase takes about three seconds however few the entries are.
 #include <windows.h>
 
+#include <optional>
+#include <vector>
+
+#include "common/background_call.h"
 #include "common/path_text.h"
 #include "files/file_operations.h"
 #include "install/install_procedure.h"
@@ -73,32 +77,77 @@ void InstallProcedure::SetProgressRange() {
 
 bool InstallProcedure::CopyApplicationEntries() {
     SetupDescription& description = in_.description;
+    std::vector<InstallEntry> entries;
     std::wstring path, shortcut;
     for (bool more = description.GetFirstApplicationFile(path, shortcut); more;
          more = description.GetNextApplicationFile(path, shortcut)) {
+        entries.push_back(ReadInstallEntry(path, shortcut, true));
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         const DWORD start = GetTickCount();
-        const InstallEntry entry = ReadInstallEntry(path, shortcut, true);
-        // "-" entries are only removed again by the uninstall; they still take their share.
-        if (!entry.removalOnly) {
-            ui_.BeginStep(L"copy " + entry.path);
-            const CopyProgress progress = EntryProgress();
-            const bool copied =
-                RecordEntryCopy(entry) &&
-                (entry.isFolder ? CopyFolderTree(entry.sourcePath, in_.installFolder, progress)
-                                : CopyFileToFolder(entry.path, in_.installFolder, progress));
-            if (!copied) {
-                return Stop(language_line::kCopyFailed,
-                            Line(language_line::kCopyFailed) + L" " + entry.sourcePath);
-            }
-            const bool checked = entry.isFolder
-                                     ? CheckFolderCopies(entry.sourcePath, in_.installFolder)
-                                     : CheckCopy(entry.path, in_.installFolder);
-            if (!checked) return false;
-            if (entry.hasShortcut) CreateShortcuts(entry);
+        if (i + 1 < entries.size() && IsPlainFile(entries[i]) && IsPlainFile(entries[i + 1])) {
+            if (!CopyTwoFiles(entries[i], entries[i + 1], start)) return false;
+            ++i;
+            continue;
         }
+        if (!CopyEntry(entries[i])) return false;
         PaceAndAdvance(start);
     }
     return true;
+}
+
+bool InstallProcedure::IsPlainFile(const InstallEntry& entry) {
+    return !entry.removalOnly && !entry.isFolder && !entry.hasShortcut;
+}
+
+bool InstallProcedure::CopyEntry(const InstallEntry& entry) {
+    // "-" entries are only removed again by the uninstall; they still take their share.
+    if (entry.removalOnly) return true;
+    ui_.BeginStep(L"copy " + entry.path);
+    const CopyProgress progress = EntryProgress();
+    const bool copied =
+        RecordEntryCopy(entry) &&
+        (entry.isFolder ? CopyFolderTree(entry.sourcePath, in_.installFolder, progress)
+                        : CopyFileToFolder(entry.path, in_.installFolder, progress));
+    if (!copied) return StopCopy(entry);
+    const bool checked = entry.isFolder ? CheckFolderCopies(entry.sourcePath, in_.installFolder)
+                                        : CheckCopy(entry.path, in_.installFolder);
+    if (!checked) return false;
+    if (entry.hasShortcut) CreateShortcuts(entry);
+    return true;
+}
+
+bool InstallProcedure::CopyTwoFiles(const InstallEntry& first, const InstallEntry& second,
+                                    DWORD startTick) {
+    ui_.BeginStep(L"copy " + first.path);
+    if (!RecordEntryCopy(first)) return StopCopy(first);
+    ui_.BeginStep(L"copy " + second.path);
+    const bool secondRecorded = RecordEntryCopy(second);
+    bool firstCopied = false;
+    bool secondCopied = false;
+    {
+        std::optional<BackgroundCall> secondCopy;
+        if (secondRecorded) {
+            secondCopy.emplace(
+                [&] { secondCopied = CopyFileToFolder(second.path, in_.installFolder); });
+        }
+        firstCopied = CopyFileToFolder(first.path, in_.installFolder, EntryProgress());
+        if (secondCopy && !secondCopy->Wait()) secondCopied = false;
+    }
+    // The outcomes in their order, as if one copy had followed the other.
+    if (!firstCopied) return StopCopy(first);
+    if (!CheckCopy(first.path, in_.installFolder)) return false;
+    PaceAndAdvance(startTick);
+    const DWORD secondStart = GetTickCount();
+    if (!secondRecorded || !secondCopied) return StopCopy(second);
+    if (!CheckCopy(second.path, in_.installFolder)) return false;
+    PaceAndAdvance(secondStart);
+    return true;
+}
+
+bool InstallProcedure::StopCopy(const InstallEntry& entry) {
+    return Stop(language_line::kCopyFailed,
+                Line(language_line::kCopyFailed) + L" " + entry.sourcePath);
 }
 
 bool InstallProcedure::CopyDataEntries() {

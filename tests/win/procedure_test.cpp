@@ -135,14 +135,14 @@ TEST_F(ProcedureTest, InstallStopsWithTheLineOfItsMessage) {
 }
 
 // A signed package: the install checks every file before it writes anything, and each
-// copy again after copying. The front end's pacing after the first copy stands for
-// whatever may change a source file in between.
+// copy again after copying. The step that begins b.txt's copy (after a.txt's check and
+// copy one after the other, before both when they are copied at the same time) stands
+// for whatever may change a source file in between.
 class ChangingUi : public RecordingUi {
 public:
-    std::function<void()> onFirstWait;
-    void PaceDisplay(std::uint32_t milliseconds) override {
-        RecordingUi::PaceDisplay(milliseconds);
-        if (onFirstWait) std::exchange(onFirstWait, nullptr)();
+    std::function<void()> beforeCopyOfB;
+    void BeginStep(const std::wstring& what) override {
+        if (what == L"copy b.txt" && beforeCopyOfB) std::exchange(beforeCopyOfB, nullptr)();
     }
 };
 
@@ -163,7 +163,7 @@ TEST_F(ProcedureTest, SignedInstallChecksFilesBeforeAndCopiesAfter) {
 
     struct Case {
         const char* name;
-        bool changeBeforeRun;  // else after the first copy
+        bool changeBeforeRun;  // else as b.txt's copy begins
     };
     const Case cases[] = {
         {"changed before the install", true},
@@ -190,19 +190,81 @@ TEST_F(ProcedureTest, SignedInstallChecksFilesBeforeAndCopiesAfter) {
         if (item.changeBeforeRun) {
             change();
         } else {
-            ui.onFirstWait = change;
+            ui.beforeCopyOfB = change;
         }
         const ProcedureOutcome outcome = InstallProcedure(std::move(inputs), ui).Run();
 
         EXPECT_EQ(outcome.stopLine, line::kCopyFailed);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, L"line 330 b.txt");
-        // Stopped before anything was written, or after the first copy with everything
-        // undone: the differing copy, the first one, the folder and the registry key.
+        // Stopped before anything was written, or after the copies with everything undone:
+        // the differing copy, the first one, the folder and the registry key.
         EXPECT_FALSE(test_support::RegistryKeyExists(HKEY_CURRENT_USER, kTestKey));
         EXPECT_FALSE(test_support::FolderExists(folder_));
     }
     SetCurrentDirectoryW(previous);
+    test_support::RemoveFolderTree(source);
+}
+
+// Plain files in a row are copied two at a time; the outcomes still come in their order:
+// the first missing source stops the install with its own path, and everything is undone.
+TEST_F(ProcedureTest, FilesCopiedInPairsStopAtTheFirstFailureInTheirOrder) {
+    const std::wstring source = test_support::Join(test_support::TempFolder(), L"procedure-pairs");
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> present;
+        std::wstring stoppedAt;  // empty: installed
+    };
+    const Case cases[] = {
+        {"all there", {L"a.txt", L"b.txt", L"c.txt"}, L""},
+        {"the first of a pair missing", {L"b.txt", L"c.txt"}, L"a.txt"},
+        {"the second of a pair missing", {L"a.txt", L"c.txt"}, L"b.txt"},
+        {"both of the pair missing", {L"c.txt"}, L"a.txt"},
+        {"the one after the pair missing", {L"a.txt", L"b.txt"}, L"c.txt"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        test_support::RemoveFolderTree(source);
+        ASSERT_TRUE(test_support::CreateFolderTree(source));
+        for (const std::wstring& name : item.present) {
+            ASSERT_TRUE(test_support::WriteBytes(test_support::Join(source, name),
+                                                 std::string(300000, static_cast<char>(name[0]))));
+        }
+        ASSERT_TRUE(SetCurrentDirectoryW(source.c_str()));
+        std::wstring text = Description(folder_, L"REG_SZ");
+        text.insert(text.find(L"[End]"), L"[Application files]\na.txt\nb.txt\nc.txt\n");
+        InstallInputs inputs;
+        ASSERT_TRUE(inputs.description.LoadText(text));
+        inputs.language = NumberedLines();
+        inputs.folders = ReadShellFolders();
+        inputs.system = SupportedComputer();
+        inputs.installFolder = folder_;
+        RecordingUi ui;
+        const ProcedureOutcome outcome = InstallProcedure(std::move(inputs), ui).Run();
+        SetCurrentDirectoryW(previous);
+
+        if (item.stoppedAt.empty()) {
+            EXPECT_EQ(outcome.stopLine, 0u);
+            for (const ProcedureMessage& message : ui.messages) {
+                EXPECT_NE(message.kind, MessageKind::Stop) << message.line;
+            }
+            for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) {
+                std::string bytes;
+                EXPECT_TRUE(test_support::ReadBytes(test_support::Join(folder_, name), bytes));
+                EXPECT_EQ(bytes, std::string(300000, static_cast<char>(name[0])));
+            }
+        } else {
+            EXPECT_EQ(outcome.stopLine, line::kCopyFailed);
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].text, L"line 330 " + item.stoppedAt);
+            EXPECT_FALSE(test_support::FolderExists(folder_));
+            EXPECT_FALSE(test_support::RegistryKeyExists(HKEY_CURRENT_USER, kTestKey));
+        }
+        test_support::RemoveFolderTree(folder_);
+        test_support::DeleteRegistryTree(HKEY_CURRENT_USER, kTestKey);
+    }
     test_support::RemoveFolderTree(source);
 }
 
