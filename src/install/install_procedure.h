@@ -83,12 +83,12 @@ private:
     bool CopyApplicationEntries();
     // One application entry: its record lines, its copy, its check and its shortcuts.
     bool CopyEntry(const InstallEntry& entry);
+    // No folder, no shortcut, not "-": an entry whose copy is its only change.
+    static bool IsPlainFile(const InstallEntry& entry);
     // Two plain files in a row are copied at the same time: a large file's copy is mostly
     // the system's work, and a second one meanwhile saves a third to a half of their time
-    // (measured under Wine).
-    // Both are recorded first, in their order; the outcomes, checks and pacing follow in
-    // their order, as if one copy had followed the other.
-    static bool IsPlainFile(const InstallEntry& entry);  // no folder, no shortcut, not "-"
+    // (measured under Wine). Both are recorded first, in their order; the outcomes, checks
+    // and pacing follow in their order, as if one copy had followed the other.
     bool CopyTwoFiles(const InstallEntry& first, const InstallEntry& second, DWORD startTick);
     // Line 330 with the entry's path; false.
     bool StopCopy(const InstallEntry& entry);
