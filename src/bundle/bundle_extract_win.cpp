@@ -11,6 +11,7 @@
 #include "bundle/bundle_format.h"
 #include "bundle/bundle_run.h"
 #include "bundle/second_writer.h"
+#include "common/file_write.h"
 #include "common/program_path.h"
 #include "common/text.h"
 #include "common/two_at_a_time.h"
@@ -83,16 +84,7 @@ public:
             bytes_.insert(bytes_.end(), data, data + size);
             return true;
         }
-        while (size > 0) {
-            DWORD written = 0;
-            if (!WriteFile(file_.get(), data, static_cast<DWORD>(size), &written, nullptr) ||
-                written == 0) {
-                return false;
-            }
-            data += written;
-            size -= written;
-        }
-        return true;
+        return WriteAllBytes(file_.get(), data, size);
     }
     bool EndFile() override {
         if (!inMemory_) return CloseHandle(file_.release()) != FALSE;

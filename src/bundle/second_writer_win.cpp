@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/file_write.h"
 #include "common/win_handles.h"
 
 namespace {
@@ -22,15 +23,7 @@ private:
 bool WriteNewFile(const std::wstring& path, const unsigned char* data, size_t size) {
     const UniqueHandle file = MakeFileHandle(CreateFileW(
         path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    while (size > 0) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
-        if (!WriteFile(file.get(), data, chunk, &written, nullptr) || written == 0) return false;
-        data += written;
-        size -= written;
-    }
-    return true;
+    return file && WriteAllBytes(file.get(), data, size);
 }
 
 SecondWriter::SecondWriter() {

@@ -1,5 +1,6 @@
 #include "common/log_file.h"
 
+#include "common/file_write.h"
 #include "common/log_line.h"
 #include "common/win_handles.h"
 
@@ -23,10 +24,7 @@ bool LogFile::Write(const std::wstring& line) const {
     const UniqueHandle file = OpenForAppending(path_);
     if (!file) return false;
     const std::string bytes = LogLineBytes(line);
-    DWORD written = 0;
-    return WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                     nullptr) &&
-           written == bytes.size();
+    return WriteAllBytes(file.get(), bytes.data(), bytes.size());
 }
 
 bool LogFile::Step(const std::wstring& what) const {

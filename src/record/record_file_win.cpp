@@ -1,9 +1,9 @@
 #include "record/record_file.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "common/file_bytes.h"
+#include "common/file_write.h"
 
 namespace {
 
@@ -12,21 +12,8 @@ UniqueHandle CreateRecord(const std::wstring& path, DWORD disposition) {
                                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-bool WriteAllUnflushed(HANDLE file, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD written = 0;
-        const DWORD chunk =
-            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
 bool WriteAll(HANDLE file, const std::string& bytes) {
-    return WriteAllUnflushed(file, bytes) && FlushFileBuffers(file) != FALSE;
+    return WriteAllBytes(file, bytes.data(), bytes.size()) && FlushFileBuffers(file) != FALSE;
 }
 
 }  // namespace
@@ -65,7 +52,7 @@ bool RecordJournal::AppendState(RecordState state) {
 bool RecordJournal::WriteBytes(const std::string& bytes) {
     if (!file_ || broken_) return false;
     unflushed_ = true;
-    broken_ = !WriteAllUnflushed(file_.get(), bytes);
+    broken_ = !WriteAllBytes(file_.get(), bytes.data(), bytes.size());
     return !broken_;
 }
 
