@@ -65,21 +65,6 @@ bool HoldsOtherEntries(const std::wstring& folder, const std::wstring& name) {
     return false;
 }
 
-// Calls visit(name) for each entry of folder that is not itself a folder, in listing order.
-// Returns false when the listing cannot be started.
-template <typename Visit>
-bool ForEachFileIn(const std::wstring& folder, Visit visit) {
-    const std::wstring pattern = JoinPath(folder, L"*.*");
-    WIN32_FIND_DATAW entry;
-    const UniqueFind find = MakeFindHandle(FindFirstFileW(pattern.c_str(), &entry));
-    if (!find) return false;
-    do {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            visit(std::wstring(entry.cFileName));
-    } while (FindNextFileW(find.get(), &entry));
-    return true;
-}
-
 DWORD CALLBACK ReportCopyProgress(LARGE_INTEGER total, LARGE_INTEGER done, LARGE_INTEGER,
                                   LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, void* data) {
     const CopyProgress& progress = *static_cast<const CopyProgress*>(data);
@@ -133,8 +118,14 @@ bool CopyFileToFolder(const std::wstring& source, const std::wstring& folder,
 
 std::vector<std::wstring> ListFilesIn(const std::wstring& folder) {
     std::vector<std::wstring> names;
-    if (folder.empty() || !FitsPlatformPath(JoinPath(folder, L"*.*"))) return names;
-    ForEachFileIn(folder, [&](const std::wstring& name) { names.push_back(name); });
+    const std::wstring pattern = JoinPath(folder, L"*.*");
+    if (folder.empty() || !FitsPlatformPath(pattern)) return names;
+    WIN32_FIND_DATAW entry;
+    const UniqueFind find = MakeFindHandle(FindFirstFileW(pattern.c_str(), &entry));
+    if (!find) return names;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(entry.cFileName);
+    } while (FindNextFileW(find.get(), &entry));
     return names;
 }
 

@@ -82,6 +82,21 @@ protected:
         test_support::RemoveFolderTree(folder_);
         test_support::DeleteRegistryTree(HKEY_CURRENT_USER, kTestKey);
     }
+    // The install of the test's description with `applicationFiles` (one name a line)
+    // into folder_, on a supported computer; the entries are relative to the current
+    // folder, as the setup's own folder is then.
+    InstallInputs InputsListing(const std::wstring& applicationFiles) const {
+        std::wstring text = Description(folder_, L"REG_SZ");
+        text.insert(text.find(L"[End]"), L"[Application files]\n" + applicationFiles);
+        InstallInputs inputs;
+        EXPECT_TRUE(inputs.description.LoadText(text));
+        inputs.language = NumberedLines();
+        inputs.folders = ReadShellFolders();
+        inputs.system = SupportedComputer();
+        inputs.installFolder = folder_;
+        return inputs;
+    }
+
     std::wstring folder_;
 };
 
@@ -174,14 +189,7 @@ TEST_F(ProcedureTest, SignedInstallChecksFilesBeforeAndCopiesAfter) {
         test_support::RemoveFolderTree(folder_);
         test_support::DeleteRegistryTree(HKEY_CURRENT_USER, kTestKey);
         ASSERT_TRUE(test_support::WriteBytes(test_support::Join(source, L"b.txt"), "second"));
-        std::wstring text = Description(folder_, L"REG_SZ");
-        text.insert(text.find(L"[End]"), L"[Application files]\na.txt\nb.txt\n");
-        InstallInputs inputs;
-        ASSERT_TRUE(inputs.description.LoadText(text));
-        inputs.language = NumberedLines();
-        inputs.folders = ReadShellFolders();
-        inputs.system = SupportedComputer();
-        inputs.installFolder = folder_;
+        InstallInputs inputs = InputsListing(L"a.txt\nb.txt\n");
         inputs.package = package;
         const auto change = [&] {
             test_support::WriteBytes(test_support::Join(source, L"b.txt"), "changed");
@@ -233,16 +241,9 @@ TEST_F(ProcedureTest, FilesCopiedInPairsStopAtTheFirstFailureInTheirOrder) {
                                                  std::string(300000, static_cast<char>(name[0]))));
         }
         ASSERT_TRUE(SetCurrentDirectoryW(source.c_str()));
-        std::wstring text = Description(folder_, L"REG_SZ");
-        text.insert(text.find(L"[End]"), L"[Application files]\na.txt\nb.txt\nc.txt\n");
-        InstallInputs inputs;
-        ASSERT_TRUE(inputs.description.LoadText(text));
-        inputs.language = NumberedLines();
-        inputs.folders = ReadShellFolders();
-        inputs.system = SupportedComputer();
-        inputs.installFolder = folder_;
         RecordingUi ui;
-        const ProcedureOutcome outcome = InstallProcedure(std::move(inputs), ui).Run();
+        const ProcedureOutcome outcome =
+            InstallProcedure(InputsListing(L"a.txt\nb.txt\nc.txt\n"), ui).Run();
         SetCurrentDirectoryW(previous);
 
         if (item.stoppedAt.empty()) {
