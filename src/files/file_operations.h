@@ -21,6 +21,10 @@ bool CreateFolderPath(const std::wstring& path);
 // overwriting; a read-only destination is made writable first.
 bool CopyFileToFolder(const std::wstring& source, const std::wstring& folder,
                       const CopyProgress& progress = {});
+// Copies source to destination (both as written), overwriting a file that is there; one
+// that is read-only, hidden or system is made writable first.
+bool CopyFileOver(const std::wstring& source, const std::wstring& destination,
+                  const CopyProgress& progress = {});
 // The names of the top-level files of the folder (those CopyFolderTree copies), in
 // listing order; none when it cannot be listed.
 std::vector<std::wstring> ListFilesIn(const std::wstring& folder);

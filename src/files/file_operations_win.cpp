@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "common/file_attributes.h"
 #include "common/path_text.h"
 #include "common/two_at_a_time.h"
 #include "common/win_handles.h"
@@ -21,18 +22,8 @@ bool CreateFolderLevel(const std::wstring& level) {
 }
 
 // Clears read-only, hidden and system so an existing file can be overwritten or deleted.
-// Nothing to do when there is no such file or none of them is set: the common case, in
-// which setting them would be one more file operation for every file of a removal; a
-// folder of that name is left as it is.
 void MakeFileWritable(const std::wstring& path) {
-    constexpr DWORD kInTheWay =
-        FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        !(attributes & kInTheWay)) {
-        return;
-    }
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // a failure shows in the next call
+    ClearAttributesInTheWay(path, GetFileAttributesW(path.c_str()));
 }
 
 // A folder may still be held open for a moment by the program that used it: three
@@ -103,7 +94,11 @@ bool CopyFileToFolder(const std::wstring& source, const std::wstring& folder,
                       const CopyProgress& progress) {
     const std::wstring name = LastPathLevel(source);
     if (name.empty() || folder.empty()) return false;
-    const std::wstring destination = JoinPath(folder, name);
+    return CopyFileOver(source, JoinPath(folder, name), progress);
+}
+
+bool CopyFileOver(const std::wstring& source, const std::wstring& destination,
+                  const CopyProgress& progress) {
     if (!FitsPlatformPath(source) || !FitsPlatformPath(destination)) return false;
     // A new file first, the common case (the install record has moved an old one aside).
     // An overwriting copy truncates the file it opens, and ext4 then writes a truncated

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "common/file_attributes.h"
 #include "common/two_at_a_time.h"
 #include "common/win_handles.h"
 #include "registry/registry_access.h"
@@ -31,9 +32,7 @@ bool DeleteFileGone(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return IsGone(GetLastError());
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;  // not the file the line named
-    // Read-only, hidden or system stand in the way; clearing nothing is one round trip less.
-    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ClearAttributesInTheWay(path, attributes);
     return DeleteFileW(path.c_str()) || IsGone(GetLastError());
 }
 

@@ -9,6 +9,7 @@
 #include "common/program_path.h"
 #include "common/text.h"
 #include "common/win_handles.h"
+#include "files/file_operations.h"
 #include "language/language_lines.h"
 #include "procedure/exit_codes.h"
 #include "uninstall/uninstall_procedure.h"
@@ -27,13 +28,13 @@ ProcedureOutcome Stop(ProcedureUi& ui, const LanguageTable& language, size_t lin
     return outcome;
 }
 
-// Copies folder + name to tempFolder + name, overwriting. A name that would leave either
-// folder is not copied.
+// Copies folder + name to tempFolder + name, overwriting: a copy an earlier uninstall left
+// there (its program goes only at the next restart) may be read-only, as a package from a
+// CD is. A name that would leave either folder is not copied.
 bool CopyToTemp(const std::wstring& setupFolder, const std::wstring& tempFolder,
                 const std::wstring& name) {
     if (!IsNameInsideFolder(name)) return false;
-    return CopyFileW(JoinPath(setupFolder, name).c_str(), JoinPath(tempFolder, name).c_str(),
-                     FALSE) != FALSE;
+    return CopyFileOver(JoinPath(setupFolder, name), JoinPath(tempFolder, name));
 }
 
 // The copy's process, started by the shell ("open", shown), or none.
