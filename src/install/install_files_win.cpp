@@ -14,6 +14,7 @@
 #include "install/pacing.h"
 #include "install/shortcut.h"
 #include "language/language_lines.h"
+#include "record/record_undo.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ bool InstallProcedure::CopyApplicationEntries() {
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const DWORD start = GetTickCount();
-        if (i + 1 < entries.size() && IsPlainFile(entries[i]) && IsPlainFile(entries[i + 1])) {
+        if (i + 1 < entries.size() && CanCopyTogether(entries[i], entries[i + 1])) {
             if (!CopyTwoFiles(entries[i], entries[i + 1], start)) return false;
             ++i;
             continue;
@@ -98,6 +99,11 @@ bool InstallProcedure::CopyApplicationEntries() {
 
 bool InstallProcedure::IsPlainFile(const InstallEntry& entry) {
     return !entry.removalOnly && !entry.isFolder && !entry.hasShortcut;
+}
+
+bool InstallProcedure::CanCopyTogether(const InstallEntry& first, const InstallEntry& second) {
+    return IsPlainFile(first) && IsPlainFile(second) &&
+           !SameNameOnSystem(LastPathLevel(first.path), LastPathLevel(second.path));
 }
 
 bool InstallProcedure::CopyEntry(const InstallEntry& entry) {

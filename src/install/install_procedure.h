@@ -85,8 +85,12 @@ private:
     bool CopyEntry(const InstallEntry& entry);
     // No folder, no shortcut, not "-": an entry whose copy is its only change.
     static bool IsPlainFile(const InstallEntry& entry);
-    // Two plain files in a row are copied at the same time: a large file's copy is mostly
-    // the system's work, and a second one meanwhile saves a third to a half of their time
+    // Two plain files in a row that are installed under different names. Two of one name
+    // (from two folders) go one after the other: the second replaces the first, as their
+    // order says, and is recorded as replacing it.
+    static bool CanCopyTogether(const InstallEntry& first, const InstallEntry& second);
+    // Two such files are copied at the same time: a large file's copy is mostly the
+    // system's work, and a second one meanwhile saves a third to a half of their time
     // (measured under Wine). Both are recorded first, in their order; the outcomes, checks
     // and pacing follow in their order, as if one copy had followed the other.
     bool CopyTwoFiles(const InstallEntry& first, const InstallEntry& second, DWORD startTick);

@@ -269,6 +269,36 @@ TEST_F(ProcedureTest, FilesCopiedInPairsStopAtTheFirstFailureInTheirOrder) {
     test_support::RemoveFolderTree(source);
 }
 
+// Two entries in a row from two folders land on one installed name (in any letter case):
+// they go one after the other, never at the same time, and the second stays, as their
+// order says, however much longer the first one's copy takes.
+TEST_F(ProcedureTest, EntriesOfOneInstalledNameGoOneAfterTheOtherAndTheLastStays) {
+    const std::wstring source =
+        test_support::Join(test_support::TempFolder(), L"procedure-one-name");
+    test_support::RemoveFolderTree(source);
+    ASSERT_TRUE(test_support::CreateFolderTree(test_support::Join(source, L"one")));
+    ASSERT_TRUE(test_support::CreateFolderTree(test_support::Join(source, L"two")));
+    ASSERT_TRUE(test_support::WriteBytes(test_support::Join(source, L"one\\Same.txt"),
+                                         std::string(32 << 20, '1')));
+    ASSERT_TRUE(test_support::WriteBytes(test_support::Join(source, L"two\\same.TXT"), "second"));
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(source.c_str()));
+    RecordingUi ui;
+    const ProcedureOutcome outcome =
+        InstallProcedure(InputsListing(L"one\\Same.txt\ntwo\\same.TXT\n"), ui).Run();
+    SetCurrentDirectoryW(previous);
+
+    EXPECT_EQ(outcome.stopLine, 0u);
+    for (const ProcedureMessage& message : ui.messages) {
+        EXPECT_NE(message.kind, MessageKind::Stop) << message.line;
+    }
+    std::string bytes;
+    EXPECT_TRUE(test_support::ReadBytes(test_support::Join(folder_, L"same.txt"), bytes));
+    EXPECT_TRUE(bytes == "second") << bytes.size() << " bytes, beginning " << bytes.substr(0, 8);
+    test_support::RemoveFolderTree(source);
+}
+
 // The second uninstall phase refuses a folder it must not work in, with one message, and
 // its outcome names that line as the stop and as the first failure.
 TEST_F(ProcedureTest, RemovalRefusesAnUnsafeFolder) {
