@@ -13,13 +13,19 @@ namespace {
 constexpr size_t kBlock = 512;
 constexpr size_t kMaxNameLength = 200;
 
+// Windows opens a device for these names in every folder, with any extension and (as
+// Windows before 11 reads them) blanks before it; COM and LPT also take the superscript
+// digits 1 to 3 of Latin-1 (UTF-8 C2 B9, C2 B2, C2 B3).
 bool IsDeviceName(std::string level) {
     const size_t dot = level.find('.');
     if (dot != std::string::npos) level.resize(dot);
+    while (!level.empty() && level.back() == ' ') level.pop_back();
     for (char& c : level) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     if (level == "CON" || level == "PRN" || level == "AUX" || level == "NUL") return true;
-    return level.size() == 4 && (level.compare(0, 3, "COM") == 0 || level.compare(0, 3, "LPT") == 0) &&
-           level[3] >= '0' && level[3] <= '9';
+    if (level.compare(0, 3, "COM") != 0 && level.compare(0, 3, "LPT") != 0) return false;
+    const std::string number = level.substr(3);
+    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\xC2\xB9" ||
+           number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
 bool IsSafeLevel(const std::string& level) {

@@ -266,12 +266,17 @@ TEST(BundleArchive, DamagedArchivesAreRefused) {
 
 TEST(BundleArchive, SafeNames) {
     for (const char* name : {"Setup.exe", "Samples/Sample 1.txt", "Text - English.csv",
-                             "\xC3\xA4rger/\xE2\x82\xAC.txt", "CONSOLE.txt", "COMX"}) {
+                             "\xC3\xA4rger/\xE2\x82\xAC.txt", "CONSOLE.txt", "COMX", "COM10",
+                             "LPT\xC2\xB4", "a nul.txt"}) {
         EXPECT_TRUE(IsSafeArchiveName(name)) << name;
     }
     for (const char* name : {"", ".", "..", "a/../b", "a/", "/a", "a:b", "a*", "a?", "a|b",
                              "a<b", "a\"b", "con", "Com1.txt", "lpt9", "a ", "tab\there",
                              "\x7F"}) {
+        EXPECT_FALSE(IsSafeArchiveName(name)) << name;
+    }
+    // Devices in any folder too: blanks before the extension, COM or LPT with a superscript.
+    for (const char* name : {"nul .txt", "Samples/AUX  .log", "COM\xC2\xB9", "lpt\xC2\xB3.log"}) {
         EXPECT_FALSE(IsSafeArchiveName(name)) << name;
     }
     EXPECT_TRUE(IsSafeArchiveName(std::string(200, 'a')));
