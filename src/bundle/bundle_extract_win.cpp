@@ -75,8 +75,7 @@ public:
             bytes_.reserve(static_cast<size_t>(size));
             return true;
         }
-        file_ = MakeFileHandle(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+        file_ = CreateNewFile(path_);
         return file_ != nullptr;
     }
     bool FileData(const unsigned char* data, size_t size) override {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/background_call.h"
+#include "common/win_handles.h"
 
 class SecondWriter {
 public:
@@ -38,5 +39,7 @@ private:
     std::optional<BackgroundCall> thread_;
 };
 
+// Opens `path` for writing as a new file, never over an existing one; none when it cannot.
+UniqueHandle CreateNewFile(const std::wstring& path);
 // Creates `path` as a new file (never over an existing one) with `size` bytes of `data`.
 bool WriteNewFile(const std::wstring& path, const unsigned char* data, size_t size);

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "common/file_write.h"
-#include "common/win_handles.h"
 
 namespace {
 
@@ -20,9 +19,13 @@ private:
 
 }  // namespace
 
+UniqueHandle CreateNewFile(const std::wstring& path) {
+    return MakeFileHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
 bool WriteNewFile(const std::wstring& path, const unsigned char* data, size_t size) {
-    const UniqueHandle file = MakeFileHandle(CreateFileW(
-        path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle file = CreateNewFile(path);
     return file && WriteAllBytes(file.get(), data, size);
 }
 
